@@ -1,0 +1,54 @@
+# Every target first makes sure the machine has what it needs (scripts/install-deps).
+JOBS ?= $(shell nproc)
+WERROR := $(if $(CI),ON,OFF)
+CMAKE_FLAGS := -DTALLIO_WERROR=$(WERROR)
+
+RELEASE_DIR := build/release
+E2E_DIR := build/e2e
+
+.PHONY: all deps ui build e2e-build run test test-native test-ui test-e2e bench format clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+ui: deps
+	cd ui && npm run build
+
+# The shipped program: build/release/tallio-local.
+build: ui
+	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DTALLIO_AUTOMATION=OFF -DTALLIO_BUILD_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
+
+# The same program with WebKit automation allowed, plus the native test suites.
+e2e-build: ui
+	cmake -S . -B $(E2E_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLIO_AUTOMATION=ON -DTALLIO_BUILD_TESTS=ON $(CMAKE_FLAGS)
+	cmake --build $(E2E_DIR) -j $(JOBS)
+
+run: build
+	$(RELEASE_DIR)/tallio-local
+
+test: e2e-build
+	$(MAKE) --no-print-directory test-native test-ui test-e2e
+
+test-native:
+	ctest --test-dir $(E2E_DIR) --output-on-failure -j $(JOBS)
+
+test-ui:
+	cd ui && npm run typecheck && npm test
+
+test-e2e:
+	cd e2e && npm test
+
+bench: ui
+	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DTALLIO_AUTOMATION=ON -DTALLIO_BUILD_TESTS=OFF -DTALLIO_BUILD_BENCH=ON $(CMAKE_FLAGS)
+	cmake --build build/bench -j $(JOBS)
+	bench/run
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.hpp')
+	cd ui && npm run format
+
+clean:
+	rm -rf build ui/dist

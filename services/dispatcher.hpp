@@ -1,0 +1,33 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "services/folders.hpp"
+
+namespace tallio::services {
+
+// The outcome of one host command, as the bridge sends it back to the page.
+struct CommandReply {
+    enum class Kind {
+        success,    // payload: the reply value as compact JSON text
+        failure,    // payload: the failure message
+        not_found,  // no command of that name; payload: the message naming it
+    };
+    Kind kind;
+    std::string payload;
+};
+
+// Serves the host's own commands by exact name. Stateless between calls.
+class CommandDispatcher {
+public:
+    explicit CommandDispatcher(const FolderResolver& folders) : folders_(folders) {}
+
+    CommandReply dispatch(std::string_view command, const nlohmann::json& args) const;
+
+private:
+    const FolderResolver& folders_;
+};
+
+}  // namespace tallio::services

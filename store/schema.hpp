@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string_view>
+
+namespace tallio::store {
+
+// The version 1 migration script (store/schema.sql), compiled in.
+extern const std::string_view kInitialSchema;
+
+}  // namespace tallio::store
