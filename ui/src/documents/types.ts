@@ -1,0 +1,64 @@
+/** A client's details as a document carries them (in memory only; documents store `client_id`). */
+export interface Client {
+  id: number;
+  name: string;
+  tax_id: string | null;
+  address?: string | null;
+  email: string | null;
+  phone?: string | null;
+  notes?: string | null;
+  created_at: string;
+  updated_at: string;
+}
+
+export type DocumentType = "invoice" | "quote";
+
+/** One line of a quote or invoice. */
+export interface DocumentItem {
+  id?: number;
+  document_id?: number;
+  /** 0-based place of the line in the document. */
+  position: number;
+  concept: string;
+  qty: number;
+  unit_price: number;
+  line_total: number;
+  /** Random UUID identifying the line on screen; never stored. */
+  _key: string;
+}
+
+/** One quote or invoice with its lines. */
+export interface Document {
+  id?: number;
+  type: DocumentType | string;
+  number: string;
+  status: string;
+  client_id: number | null;
+  client: Client | null;
+  issue_date: string;
+  due_date: string | null;
+  currency_symbol: string;
+  tax_name: string;
+  tax_rate: number;
+  irpf_rate: number;
+  notes: string | null;
+  subtotal: number;
+  tax_amount: number;
+  irpf_amount: number;
+  total: number;
+  items: DocumentItem[];
+  created_at?: string;
+  updated_at?: string;
+}
+
+/** One row of the documents list. */
+export interface DocumentSummary {
+  id: number;
+  type: string;
+  number: string;
+  status: string;
+  client_name: string | null;
+  issue_date: string;
+  total: number;
+  currency_symbol: string;
+}
