@@ -13,9 +13,20 @@ afterEach(() => removeFakeHost());
 
 describe("saveClient", () => {
   it("stores trimmed texts, with blank optional texts as null", async () => {
-    const saved = await saveClient({ name: "  Ana Pérez ", tax_id: "   ", email: " ana@example.com " });
-    expect(saved).toEqual({ id: expect.any(Number), name: "Ana Pérez", tax_id: null, email: "ana@example.com" });
-    expect(sql.db.prepare("SELECT name, tax_id, email, address, phone, notes FROM clients").get()).toEqual({
+    const saved = await saveClient({
+      name: "  Ana Pérez ",
+      tax_id: "   ",
+      email: " ana@example.com ",
+    });
+    expect(saved).toEqual({
+      id: expect.any(Number),
+      name: "Ana Pérez",
+      tax_id: null,
+      email: "ana@example.com",
+    });
+    expect(
+      sql.db.prepare("SELECT name, tax_id, email, address, phone, notes FROM clients").get(),
+    ).toEqual({
       name: "Ana Pérez",
       tax_id: null,
       email: "ana@example.com",
@@ -55,8 +66,10 @@ describe("listClients", () => {
 describe("deleteClient", () => {
   function insertDocument(number: string, clientId: number) {
     sql.db
-      .prepare(`INSERT INTO documents (type, number, client_id, issue_date, currency_symbol, tax_name, tax_rate)
-        VALUES ('invoice', ?, ?, '2025-01-01', '€', 'IVA', 21)`)
+      .prepare(
+        `INSERT INTO documents (type, number, client_id, issue_date, currency_symbol, tax_name, tax_rate)
+        VALUES ('invoice', ?, ?, '2025-01-01', '€', 'IVA', 21)`,
+      )
       .run(number, clientId);
   }
 
@@ -68,17 +81,21 @@ describe("deleteClient", () => {
     insertDocument("F-3", other);
     await deleteClient(id);
     expect(await listClients()).toEqual([{ id: other, name: "Bea", tax_id: null, email: null }]);
-    expect(sql.db.prepare("SELECT number, client_id FROM documents ORDER BY number").all()).toEqual([
-      { number: "F-1", client_id: null },
-      { number: "F-2", client_id: null },
-      { number: "F-3", client_id: other },
-    ]);
+    expect(sql.db.prepare("SELECT number, client_id FROM documents ORDER BY number").all()).toEqual(
+      [
+        { number: "F-1", client_id: null },
+        { number: "F-2", client_id: null },
+        { number: "F-3", client_id: other },
+      ],
+    );
   });
 
   it("leaves both tables as they were when the delete fails", async () => {
     const { id } = await saveClient({ name: "Ana" });
     insertDocument("F-1", id);
-    sql.db.exec(`CREATE TRIGGER keep_clients BEFORE DELETE ON clients BEGIN SELECT RAISE(ABORT, 'database is locked'); END`);
+    sql.db.exec(
+      `CREATE TRIGGER keep_clients BEFORE DELETE ON clients BEGIN SELECT RAISE(ABORT, 'database is locked'); END`,
+    );
     await expect(deleteClient(id)).rejects.toBe("database is locked");
     expect(sql.db.prepare("SELECT client_id FROM documents").get()).toEqual({ client_id: id });
     await expect(countClients()).resolves.toBe(1);

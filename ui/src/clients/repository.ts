@@ -15,7 +15,9 @@ export interface NewClient {
 /** Every client by name, ignoring the case of ASCII letters. */
 export async function listClients(): Promise<ClientEntry[]> {
   const db = await getDatabase();
-  return db.select<ClientEntry>("SELECT id, name, tax_id, email FROM clients ORDER BY name COLLATE NOCASE ASC");
+  return db.select<ClientEntry>(
+    "SELECT id, name, tax_id, email FROM clients ORDER BY name COLLATE NOCASE ASC",
+  );
 }
 
 export async function countClients(): Promise<number> {
@@ -37,7 +39,11 @@ export async function saveClient(input: NewClient): Promise<ClientEntry> {
   const email = trimmedOrNull(input.email);
   const db = await getDatabase();
   const inserted = await queueWrite(() =>
-    db.execute("INSERT INTO clients (name, tax_id, email) VALUES ($1, $2, $3)", [name, tax_id, email]),
+    db.execute("INSERT INTO clients (name, tax_id, email) VALUES ($1, $2, $3)", [
+      name,
+      tax_id,
+      email,
+    ]),
   );
   const id = Number(inserted.lastInsertId);
   if (!id) throw new Error("saveClient: missing lastInsertId");

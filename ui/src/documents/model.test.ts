@@ -1,6 +1,14 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { defaultSettings } from "../settings/companySettings";
-import { blankItem, computeTotals, documentFromRows, itemToRow, newDocument, round2, type DocumentRow } from "./model";
+import {
+  blankItem,
+  computeTotals,
+  documentFromRows,
+  itemToRow,
+  newDocument,
+  round2,
+  type DocumentRow,
+} from "./model";
 import type { Document, DocumentItem } from "./types";
 
 function line(qty: number, unit_price: number, concept = ""): DocumentItem {
@@ -43,15 +51,63 @@ describe("round2", () => {
 
 describe("computeTotals", () => {
   it.each([
-    { lines: [line(2, 150), line(1.5, 40.33)], tax: 21, irpf: 15, subtotal: 360.5, taxAmount: 75.71, irpfAmount: 54.08, total: 382.13 },
-    { lines: [line(1, 33.33), line(1, 33.33), line(1, 33.34)], tax: 21, irpf: 15, subtotal: 100, taxAmount: 21, irpfAmount: 15, total: 106 },
-    { lines: [line(1, 0.05)], tax: 21, irpf: 0, subtotal: 0.05, taxAmount: 0.01, irpfAmount: 0, total: 0.06 },
-    { lines: [line(1, 10.075)], tax: 0, irpf: 0, subtotal: 10.07, taxAmount: 0, irpfAmount: 0, total: 10.07 },
-    { lines: [line(-2, 50)], tax: 21, irpf: 0, subtotal: -100, taxAmount: -21, irpfAmount: 0, total: -121 },
-  ])("computes $total from the lines at $tax % and $irpf %", ({ lines, tax, irpf, subtotal, taxAmount, irpfAmount, total }) => {
-    const result = computeTotals(documentWith(lines, tax, irpf));
-    expect(result).toMatchObject({ subtotal, tax_amount: taxAmount, irpf_amount: irpfAmount, total });
-  });
+    {
+      lines: [line(2, 150), line(1.5, 40.33)],
+      tax: 21,
+      irpf: 15,
+      subtotal: 360.5,
+      taxAmount: 75.71,
+      irpfAmount: 54.08,
+      total: 382.13,
+    },
+    {
+      lines: [line(1, 33.33), line(1, 33.33), line(1, 33.34)],
+      tax: 21,
+      irpf: 15,
+      subtotal: 100,
+      taxAmount: 21,
+      irpfAmount: 15,
+      total: 106,
+    },
+    {
+      lines: [line(1, 0.05)],
+      tax: 21,
+      irpf: 0,
+      subtotal: 0.05,
+      taxAmount: 0.01,
+      irpfAmount: 0,
+      total: 0.06,
+    },
+    {
+      lines: [line(1, 10.075)],
+      tax: 0,
+      irpf: 0,
+      subtotal: 10.07,
+      taxAmount: 0,
+      irpfAmount: 0,
+      total: 10.07,
+    },
+    {
+      lines: [line(-2, 50)],
+      tax: 21,
+      irpf: 0,
+      subtotal: -100,
+      taxAmount: -21,
+      irpfAmount: 0,
+      total: -121,
+    },
+  ])(
+    "computes $total from the lines at $tax % and $irpf %",
+    ({ lines, tax, irpf, subtotal, taxAmount, irpfAmount, total }) => {
+      const result = computeTotals(documentWith(lines, tax, irpf));
+      expect(result).toMatchObject({
+        subtotal,
+        tax_amount: taxAmount,
+        irpf_amount: irpfAmount,
+        total,
+      });
+    },
+  );
 
   it("gives line totals of the two-line example", () => {
     const result = computeTotals(documentWith([line(2, 150), line(1.5, 40.33)], 21, 15));
@@ -60,20 +116,37 @@ describe("computeTotals", () => {
 
   it("leaves only positive zeros for a line that rounds to nothing", () => {
     const result = computeTotals(documentWith([line(-1, 0.004)], 21, 15));
-    for (const amount of [result.items[0].line_total, result.subtotal, result.tax_amount, result.irpf_amount, result.total]) {
+    for (const amount of [
+      result.items[0].line_total,
+      result.subtotal,
+      result.tax_amount,
+      result.irpf_amount,
+      result.total,
+    ]) {
       expect(Object.is(amount, 0)).toBe(true);
     }
   });
 
   it("counts non-finite quantities, prices and rates as 0 and writes the 0 back", () => {
-    const doc = documentWith([line(Number.NaN, 10), line(3, Number.POSITIVE_INFINITY), line(2, 5)], Number.NaN, Number.NaN);
+    const doc = documentWith(
+      [line(Number.NaN, 10), line(3, Number.POSITIVE_INFINITY), line(2, 5)],
+      Number.NaN,
+      Number.NaN,
+    );
     const result = computeTotals(doc);
     expect(result.items.map((item) => [item.qty, item.unit_price, item.line_total])).toEqual([
       [0, 10, 0],
       [3, 0, 0],
       [2, 5, 10],
     ]);
-    expect(result).toMatchObject({ tax_rate: 0, irpf_rate: 0, subtotal: 10, tax_amount: 0, irpf_amount: 0, total: 10 });
+    expect(result).toMatchObject({
+      tax_rate: 0,
+      irpf_rate: 0,
+      subtotal: 10,
+      tax_amount: 0,
+      irpf_amount: 0,
+      total: 10,
+    });
   });
 
   it("copies every other field, keeps line identities and does not touch its argument", () => {
@@ -84,7 +157,12 @@ describe("computeTotals", () => {
     expect(doc).toEqual(snapshot);
     expect(result).not.toBe(doc);
     expect(result.items[0]).toEqual({ ...items[0], line_total: 6 });
-    expect(result).toMatchObject({ id: 9, notes: "n", number: doc.number, issue_date: doc.issue_date });
+    expect(result).toMatchObject({
+      id: 9,
+      notes: "n",
+      number: doc.number,
+      issue_date: doc.issue_date,
+    });
   });
 
   it("numbers lines without a position by their index", () => {
@@ -98,7 +176,14 @@ describe("newDocument", () => {
   afterEach(() => vi.useRealTimers());
 
   it("numbers from the prefix and counter of its type and takes the tax defaults", () => {
-    const settings = { ...defaultSettings(), next_invoice_no: 7, default_irpf: 15, currency_symbol: "$", tax_name: "VAT", tax_rate: 20 };
+    const settings = {
+      ...defaultSettings(),
+      next_invoice_no: 7,
+      default_irpf: 15,
+      currency_symbol: "$",
+      tax_name: "VAT",
+      tax_rate: 20,
+    };
     const invoice = newDocument("invoice", settings);
     expect(invoice).toMatchObject({
       type: "invoice",
@@ -117,7 +202,13 @@ describe("newDocument", () => {
     });
     expect(invoice.id).toBeUndefined();
     expect(invoice.items).toHaveLength(1);
-    expect(invoice.items[0]).toMatchObject({ position: 0, concept: "", qty: 1, unit_price: 0, line_total: 0 });
+    expect(invoice.items[0]).toMatchObject({
+      position: 0,
+      concept: "",
+      qty: 1,
+      unit_price: 0,
+      line_total: 0,
+    });
     expect(newDocument("quote", settings).number).toBe("P-1");
   });
 
@@ -177,6 +268,8 @@ describe("storage mappings", () => {
   });
 
   it("stores a line as position, concept, qty, unit price and line total", () => {
-    expect(itemToRow({ ...line(2, 3.5, "x"), position: 4, line_total: 7, id: 1, document_id: 2 })).toEqual([4, "x", 2, 3.5, 7]);
+    expect(
+      itemToRow({ ...line(2, 3.5, "x"), position: 4, line_total: 7, id: 1, document_id: 2 }),
+    ).toEqual([4, "x", 2, 3.5, 7]);
   });
 });

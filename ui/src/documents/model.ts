@@ -100,7 +100,11 @@ export interface ItemRow {
 }
 
 /** Builds the in-memory document from its stored rows; every line gets a fresh on-screen key. */
-export function documentFromRows(row: DocumentRow, itemRows: ItemRow[], client: Client | null): Document {
+export function documentFromRows(
+  row: DocumentRow,
+  itemRows: ItemRow[],
+  client: Client | null,
+): Document {
   return {
     id: row.id,
     type: row.type,

@@ -12,15 +12,35 @@ describe("host commands", () => {
     ["ensure_app_data", () => commands.ensureAppData(), {}],
     ["get_company_settings", () => commands.getCompanySettings(), {}],
     ["save_company_settings", () => commands.saveCompanySettings(settings), { settings }],
-    ["copy_logo_to_assets", () => commands.copyLogoToAssets("/tmp/logo.png"), { sourcePath: "/tmp/logo.png" }],
-    ["resolve_asset_path", () => commands.resolveAssetPath("assets/user_logo.png"), { relative: "assets/user_logo.png" }],
-    ["write_file_base64", () => commands.writeFileBase64("/tmp/a.pdf", "JVBERg=="), { path: "/tmp/a.pdf", dataBase64: "JVBERg==" }],
-    ["write_file_bytes", () => commands.writeFileBytes("/tmp/a.pdf", [37, 80]), { path: "/tmp/a.pdf", contents: [37, 80] }],
+    [
+      "copy_logo_to_assets",
+      () => commands.copyLogoToAssets("/tmp/logo.png"),
+      { sourcePath: "/tmp/logo.png" },
+    ],
+    [
+      "resolve_asset_path",
+      () => commands.resolveAssetPath("assets/user_logo.png"),
+      { relative: "assets/user_logo.png" },
+    ],
+    [
+      "write_file_base64",
+      () => commands.writeFileBase64("/tmp/a.pdf", "JVBERg=="),
+      { path: "/tmp/a.pdf", dataBase64: "JVBERg==" },
+    ],
+    [
+      "write_file_bytes",
+      () => commands.writeFileBytes("/tmp/a.pdf", [37, 80]),
+      { path: "/tmp/a.pdf", contents: [37, 80] },
+    ],
     ["get_locale_pref", () => commands.getLocalePref(), {}],
     ["set_locale_pref", () => commands.setLocalePref("pt"), { locale: "pt" }],
     [
       "plugin:dialog|save",
-      () => commands.saveFileDialog({ defaultPath: "F-1.pdf", filters: [{ name: "PDF", extensions: ["pdf"] }] }),
+      () =>
+        commands.saveFileDialog({
+          defaultPath: "F-1.pdf",
+          filters: [{ name: "PDF", extensions: ["pdf"] }],
+        }),
       { options: { defaultPath: "F-1.pdf", filters: [{ name: "PDF", extensions: ["pdf"] }] } },
     ],
     [
@@ -50,6 +70,8 @@ describe("host commands", () => {
 
   it("turns an absolute path into an asset address", () => {
     installFakeHost({});
-    expect(commands.assetUrl("/a b/logo.png")).toBe(`asset://localhost/${encodeURIComponent("/a b/logo.png")}`);
+    expect(commands.assetUrl("/a b/logo.png")).toBe(
+      `asset://localhost/${encodeURIComponent("/a b/logo.png")}`,
+    );
   });
 });

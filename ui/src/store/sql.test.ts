@@ -52,7 +52,10 @@ describe("SqlChannel", () => {
     });
     const { getDatabase } = await freshSqlModule();
     const db = await getDatabase();
-    await expect(db.execute("DELETE FROM clients")).resolves.toEqual({ rowsAffected: 2, lastInsertId: 17 });
+    await expect(db.execute("DELETE FROM clients")).resolves.toEqual({
+      rowsAffected: 2,
+      lastInsertId: 17,
+    });
     await expect(db.select("SELECT 1 AS n")).resolves.toEqual([{ n: 1 }]);
     expect(host.calls.slice(1)).toEqual([
       { cmd: "plugin:sql|execute", args: { db: "db-1", query: "DELETE FROM clients", values: [] } },
@@ -65,10 +68,13 @@ describe("SqlChannel", () => {
     installFakeHost(sql.handlers);
     const { getDatabase } = await freshSqlModule();
     const db = await getDatabase();
-    await db.execute("INSERT INTO clients (email, name) VALUES ($2, $1)", ["Ana", "ana@example.com"]);
-    await expect(db.select("SELECT name, email FROM clients WHERE name = $1", ["Ana"])).resolves.toEqual([
-      { name: "Ana", email: "ana@example.com" },
+    await db.execute("INSERT INTO clients (email, name) VALUES ($2, $1)", [
+      "Ana",
+      "ana@example.com",
     ]);
+    await expect(
+      db.select("SELECT name, email FROM clients WHERE name = $1", ["Ana"]),
+    ).resolves.toEqual([{ name: "Ana", email: "ana@example.com" }]);
   });
 });
 

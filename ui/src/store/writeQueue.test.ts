@@ -13,7 +13,10 @@ beforeEach(() => {
 afterEach(() => removeFakeHost());
 
 function clientNames(): string[] {
-  return sql.db.prepare("SELECT name FROM clients ORDER BY id").all().map((row) => (row as { name: string }).name);
+  return sql.db
+    .prepare("SELECT name FROM clients ORDER BY id")
+    .all()
+    .map((row) => (row as { name: string }).name);
 }
 
 describe("runInTransaction", () => {

@@ -32,7 +32,8 @@ export function createSqliteService(): SqliteService {
   const statements: string[] = [];
 
   function prepare(args: Record<string, unknown>) {
-    if (args.db !== "sqlite:app_data.db") throw new Error(`database ${String(args.db)} is not loaded`);
+    if (args.db !== "sqlite:app_data.db")
+      throw new Error(`database ${String(args.db)} is not loaded`);
     if (!Array.isArray(args.values)) throw new Error("invalid args `values`: expected a list");
     const query = String(args.query);
     statements.push(query);
