@@ -35,7 +35,7 @@ async function buildPage() {
   const { default: tailwindcss } = await load(fromUi, "@tailwindcss/vite");
   // The bench page lives outside ui/: its bare imports resolve from ui's packages.
   const uiPackages = {
-    find: /^(react|react-dom|jspdf)(\/.*)?$/,
+    find: /^(react|react-dom|jspdf|html2canvas-pro)(\/.*)?$/,
     replacement: `${uiDir}/node_modules/$1$2`,
   };
   await build({
@@ -104,7 +104,7 @@ function pdfPages(bytes, name) {
   );
 }
 
-async function measure(driver, variant) {
+async function measure(driver, variant, fileName = `${variant}.pdf`) {
   const runs = [];
   for (let i = 0; i <= RUNS; i++) {
     runs.push(
@@ -128,7 +128,8 @@ async function measure(driver, variant) {
     renderStall: median("renderStallMs"),
     encodeStall: median("encodeAndBuildStallMs"),
     bytes: bytes.length,
-    pages: pdfPages(bytes, `${variant}.pdf`),
+    pages: pdfPages(bytes, fileName),
+    pageWidthPx: first.pageWidthPx,
     pageHeightPx: first.pageHeightPx,
   };
 }
@@ -138,14 +139,23 @@ try {
   const url = await serve(await buildPage());
   const driver = await startBrowser();
   await driver.manage().setTimeouts({ script: 120_000 });
+  // Wide enough for the page's full 210 mm: a narrower window narrows the page with it.
+  await driver.manage().window().setRect({ width: 1200, height: 1000 });
   await driver.get(url);
-  await driver.wait(() => driver.executeScript("return window.benchReady === true"), 20_000);
+  const state = await driver.wait(
+    () => driver.executeScript("return window.benchReady === true ? 'ready' : window.benchError"),
+    60_000,
+  );
+  if (state !== "ready") throw new Error(`bench page: ${state}`);
 
   const ours = await measure(driver, "ours");
   const baseline = await measure(driver, "pngFast");
+  await driver.executeScript("window.benchShow('short')");
+  const short = await measure(driver, "ours", "short.pdf");
 
   console.log(
-    `60-line invoice, page ${ours.pageHeightPx.toFixed(0)} CSS px high; first run, then median of ${RUNS}`,
+    `60-line invoice, page ${ours.pageWidthPx.toFixed(1)} × ${ours.pageHeightPx.toFixed(1)} CSS px;` +
+      ` first run, then median of ${RUNS}`,
   );
   for (const [name, r] of [
     ["ours (pixels → Flate)", ours],
@@ -165,7 +175,11 @@ try {
       ` ${(ours.encodeAndBuild / baseline.encodeAndBuild).toFixed(3)} × the encoding time,` +
       ` ${(ours.bytes / baseline.bytes).toFixed(3)} × the size`,
   );
-  if (ours.pages !== baseline.pages) process.exitCode = 1;
+  console.log(
+    `  one-line invoice, page ${short.pageWidthPx.toFixed(1)} × ${short.pageHeightPx.toFixed(1)} CSS px: ${short.total.toFixed(0)} ms,` +
+      ` ${short.bytes} bytes, ${short.pages} page(s)`,
+  );
+  if (ours.pages !== baseline.pages || short.pages !== 1) process.exitCode = 1;
 } finally {
   for (const cleanup of cleanups) await cleanup();
   rmSync(work, { recursive: true, force: true });

@@ -22,7 +22,7 @@ const settings = {
   tax_id_value: "B12345678",
 };
 const draft = newDocument("invoice", settings);
-const document_ = computeTotals({
+const long = computeTotals({
   ...draft,
   number: "F-2025/0012",
   issue_date: "2025-03-05",
@@ -48,18 +48,25 @@ const document_ = computeTotals({
   })),
 });
 
-const root = document.getElementById("pdf-print-root")!;
+// A one-line invoice fits the page's minimum height: it must give a one-page PDF.
+const short = computeTotals({ ...long, items: long.items.slice(0, 1), notes: null });
+const documents = { long, short };
+
+const root = createRoot(document.getElementById("pdf-print-root")!);
 const page = { current: null as HTMLDivElement | null };
-flushSync(() =>
-  createRoot(root).render(
-    createElement(PrintableDocument, {
-      document: document_,
-      settings,
-      logoUrl: null,
-      previewRef: page,
-    }),
-  ),
-);
+function show(kind: keyof typeof documents) {
+  flushSync(() =>
+    root.render(
+      createElement(PrintableDocument, {
+        document: documents[kind],
+        settings,
+        logoUrl: null,
+        previewRef: page,
+      }),
+    ),
+  );
+}
+show("long");
 
 /** Longest time the page's event loop was blocked while `run` ran, sampled every 5 ms. */
 async function withStallMeter<T>(
@@ -133,6 +140,7 @@ const variants = { ours, pngFast };
 declare global {
   interface Window {
     benchExport(variant: keyof typeof variants): Promise<unknown>;
+    benchShow(kind: keyof typeof documents): void;
     benchReady: boolean;
   }
 }
@@ -145,7 +153,9 @@ window.benchExport = async (variant) => {
     totalMs: performance.now() - start,
     longestStallMs,
     base64: result.base64,
+    pageWidthPx: page.current!.getBoundingClientRect().width,
     pageHeightPx: page.current!.getBoundingClientRect().height,
   };
 };
+window.benchShow = show;
 window.benchReady = true;

@@ -1,7 +1,5 @@
 import type { RenderedPage } from "./rasterEncoding";
 
-const SCALE = 2;
-
 /** The page element rendered by renderCanvas, with its pixels read from the canvas on demand. */
 export async function renderPage(element: HTMLElement): Promise<RenderedPage> {
   const canvas = await renderCanvas(element);
@@ -21,22 +19,12 @@ export async function renderPage(element: HTMLElement): Promise<RenderedPage> {
  */
 export async function renderCanvas(element: HTMLElement): Promise<HTMLCanvasElement> {
   const { default: html2canvas } = await import("html2canvas-pro");
-  // The renderer would round the element's size up to whole CSS pixels. Rounding the height down
-  // instead drops at most a pixel of the page's bottom margin, and keeps a page of exactly the A4
-  // minimum height on one PDF page instead of spilling a sliver of white onto a second one.
-  const bounds = element.getBoundingClientRect();
-  const width = Math.max(1, Math.ceil(bounds.width));
-  const height = Math.max(1, Math.floor(bounds.height));
-  // The pixels are read back for the PDF: a canvas that asks for frequent reads is kept in main
-  // memory, where reading it is many times faster than from an accelerated surface.
-  const canvas = document.createElement("canvas");
-  canvas.width = width * SCALE;
-  canvas.height = height * SCALE;
-  canvas.getContext("2d", { willReadFrequently: true });
+  // The renderer rounds the element's size up to whole CSS pixels. Rounding the height down instead
+  // drops at most a pixel of the page's bottom margin, and keeps a page of exactly the A4 minimum
+  // height on one PDF page instead of spilling a sliver of white onto a second one.
+  const height = Math.max(1, Math.floor(element.getBoundingClientRect().height));
   return html2canvas(element, {
-    canvas,
-    scale: SCALE,
-    width,
+    scale: 2,
     height,
     backgroundColor: "#ffffff",
     useCORS: true,
