@@ -62,6 +62,11 @@ TEST_F(FileWriter, FailuresCarryTheStepAndTheSystemReason) {
     EXPECT_EQ(write_file_bytes((temp_.path() / "existing-folder").string(), "x").error(),
               "write file: Is a directory");
     EXPECT_EQ(write_file_bytes("", "x").error(), "write file: No such file or directory");
+
+    // A NUL byte would cut the path short and name another file.
+    const std::string cut = (temp_.path() / "new" / "doc.pdf").string() + std::string(1, '\0') + ".txt";
+    EXPECT_EQ(write_file_bytes(cut, "x").error(), "write file: Invalid argument");
+    EXPECT_FALSE(fs::exists(temp_.path() / "new"));
 }
 
 TEST_F(FileWriter, PathIsUsedExactlyAsGiven) {

@@ -70,6 +70,11 @@ TEST_F(Logo, RefusesWhatIsNotAnAcceptedImageFile) {
     EXPECT_EQ(copy_logo_to_assets(folders_, (temp_.path() / "folder.png").string()).error(),
               "source is not a file: " + (temp_.path() / "folder.png").string());
 
+    // A NUL byte would make the checked file another one than the named one.
+    write_file(temp_.path() / "secret", "not an image");
+    const std::string cut = (temp_.path() / "secret").string() + std::string(1, '\0') + ".png";
+    EXPECT_EQ(copy_logo_to_assets(folders_, cut).error(), "source is not a file: " + cut);
+
     const std::pair<const char*, const char*> cases[] = {
         {"drawing.svg", "unsupported image type '.svg' (allowed: png, jpg, jpeg, webp, gif)"},
         {"noextension", "unsupported image type '.' (allowed: png, jpg, jpeg, webp, gif)"},
