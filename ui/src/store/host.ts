@@ -13,7 +13,10 @@ declare global {
 
 /** True inside the desktop window: the bridge is present, or the host has set its marker. */
 export function isInHost(): boolean {
-  return typeof window !== "undefined" && (window.__TALLIO_IPC__ !== undefined || window.__TALLIO_HOST__ === true);
+  return (
+    typeof window !== "undefined" &&
+    (window.__TALLIO_IPC__ !== undefined || window.__TALLIO_HOST__ === true)
+  );
 }
 
 function bridge(): HostBridge {

@@ -1,0 +1,8 @@
+export { DEFAULT_LANGUAGE, i18n, SUPPORTED_LANGUAGES, type Language } from "./i18n";
+export {
+  currentLanguage,
+  formattingLocale,
+  isSupported,
+  restoreStoredLanguage,
+  switchLanguage,
+} from "./language";

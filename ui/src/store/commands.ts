@@ -1,0 +1,87 @@
+import type { CompanySettings } from "../settings/companySettings";
+import { convertFileSrc, invoke } from "./host";
+
+/** The folders `ensure_app_data` prepared. */
+export interface AppDataPaths {
+  data_dir: string;
+  config_dir: string;
+  config_path: string;
+  assets_dir: string;
+  db_filename: string;
+  db_hint: string;
+}
+
+/** Prepares the data folder and its files when they are missing. */
+export function ensureAppData(): Promise<AppDataPaths> {
+  return invoke<AppDataPaths>("ensure_app_data");
+}
+
+/** The stored company settings, or null when the settings row does not exist. */
+export function getCompanySettings(): Promise<Partial<CompanySettings> | null> {
+  return invoke<Partial<CompanySettings> | null>("get_company_settings");
+}
+
+export async function saveCompanySettings(settings: CompanySettings): Promise<void> {
+  await invoke("save_company_settings", { settings });
+}
+
+/** Copies the chosen image into the data folder; resolves with the stored relative path. */
+export function copyLogoToAssets(sourcePath: string): Promise<string> {
+  return invoke<string>("copy_logo_to_assets", { sourcePath });
+}
+
+/** The absolute path of a file stored under the data folder. */
+export function resolveAssetPath(relative: string): Promise<string> {
+  return invoke<string>("resolve_asset_path", { relative });
+}
+
+export async function writeFileBase64(path: string, dataBase64: string): Promise<void> {
+  await invoke("write_file_base64", { path, dataBase64 });
+}
+
+export async function writeFileBytes(path: string, contents: number[]): Promise<void> {
+  await invoke("write_file_bytes", { path, contents });
+}
+
+/** The stored interface language as the host has it (possibly one the page does not support). */
+export function getLocalePref(): Promise<string> {
+  return invoke<string>("get_locale_pref");
+}
+
+export async function setLocalePref(locale: string): Promise<void> {
+  await invoke("set_locale_pref", { locale });
+}
+
+/** A named group of file extensions offered by a file dialog. */
+export interface DialogFilter {
+  name: string;
+  extensions: string[];
+}
+
+export interface OpenDialogOptions {
+  title?: string;
+  multiple?: boolean;
+  directory?: boolean;
+  filters?: DialogFilter[];
+}
+
+export interface SaveDialogOptions {
+  title?: string;
+  defaultPath?: string;
+  filters?: DialogFilter[];
+}
+
+/** The host's open-file dialog: the chosen path (a list when several may be chosen), or null when cancelled. */
+export function openFileDialog(options: OpenDialogOptions): Promise<string | string[] | null> {
+  return invoke<string | string[] | null>("plugin:dialog|open", { options });
+}
+
+/** The host's save-file dialog: the chosen absolute path, or null when cancelled. */
+export function saveFileDialog(options: SaveDialogOptions): Promise<string | null> {
+  return invoke<string | null>("plugin:dialog|save", { options });
+}
+
+/** The address under which the page can show a file given by its absolute path (the company logo). */
+export function assetUrl(absolutePath: string): string {
+  return convertFileSrc(absolutePath);
+}
