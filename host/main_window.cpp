@@ -59,6 +59,8 @@ MainWindow open_main_window(WebKitWebContext* context, WebKitUserContentManager*
     gtk_window_set_icon(window, icon.get());
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+    // A close asked of the view (by automation, or by the page) closes the window with it.
+    g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_widget_destroy), window);
 
     gtk_widget_show_all(GTK_WIDGET(window));
     gtk_widget_grab_focus(GTK_WIDGET(view));

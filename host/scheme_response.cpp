@@ -17,7 +17,9 @@ void finish_scheme_request(WebKitURISchemeRequest* request, SchemeReply reply) {
     GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), length));
     webkit_uri_scheme_response_set_status(response.get(), reply.status, std::string(reply.reason).c_str());
     webkit_uri_scheme_response_set_content_type(response.get(), std::string(reply.content_type).c_str());
+    // Pages read the type from the headers (fetch), WebKit from the response itself.
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Type", std::string(reply.content_type).c_str());
     if (!reply.allow_origin.empty()) {
         soup_message_headers_append(headers, "Access-Control-Allow-Origin", std::string(reply.allow_origin).c_str());
     }
