@@ -19,7 +19,8 @@ struct CommandReply {
     std::string payload;
 };
 
-// Serves the host's own commands by exact name. Stateless between calls.
+// Serves the host's own commands by exact name. Stateless between calls; each command resolves
+// its folders afresh and opens and closes its own database connection.
 class CommandDispatcher {
 public:
     explicit CommandDispatcher(const FolderResolver& folders) : folders_(folders) {}

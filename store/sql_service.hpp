@@ -33,7 +33,9 @@ using FolderSource = std::function<Result<std::filesystem::path>()>;
 // Statements run on one worker thread per database, in arrival order.
 class SqlService {
 public:
-    // Called exactly once per request, on a worker thread; the host marshals it to its main thread.
+    // Called exactly once per request: on the database's worker thread, or at once on the calling thread when
+    // the request is refused before reaching a database (bad arguments, a database that is not loaded).
+    // The host marshals it to its main thread. Rows are JSON objects, so their members come sorted by name.
     using Completion = std::function<void(Result<nlohmann::json>)>;
 
     virtual ~SqlService() = default;
@@ -43,7 +45,12 @@ public:
     // Opens the address and applies its pending migrations, blocking; used before any window exists.
     virtual Status preload(std::string_view address) = 0;
 
-    // Serves one command ("load", "execute", "select" or "close") asynchronously.
+    // Serves one command asynchronously, with JSON arguments `db`, `query` and `values`:
+    //   "load"    opens `db` ("sqlite:NAME" in the configuration folder) → the identifier it is held under;
+    //   "execute" runs one statement → [rowsAffected, lastInsertId];
+    //   "select"  runs one statement → [{column: value, ...}, ...];
+    //   "close"   closes `db` after its queued statements → whether it was open.
+    // Placeholders "$N" / "?N" take the N-th element of `values`.
     virtual void handle(std::string_view command, const nlohmann::json& args, Completion done) = 0;
 
     // Waits for queued statements, then closes every database.

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace tallio::services {
+
+// Writes `bytes` to `path` in place: the file is created (0666 narrowed by the file-creation mask)
+// or truncated. Returns the operating system's error, if any.
+std::error_code write_whole_file(const std::filesystem::path& path, std::string_view bytes);
+
+// Reads the whole file into `bytes`. Returns the operating system's error, if any.
+std::error_code read_whole_file(const std::filesystem::path& path, std::string& bytes);
+
+}  // namespace tallio::services

@@ -1,0 +1,37 @@
+#include "services/folders.hpp"
+
+#include "services/text.hpp"
+
+namespace tallio::services {
+
+Result<std::filesystem::path> app_data_dir(const FolderResolver& folders) {
+    auto base = folders.user_data_dir();
+    if (!base) return fail("app_data_dir: " + base.error());
+    return base.value() / kAppIdentifier;
+}
+
+Result<std::filesystem::path> app_config_dir(const FolderResolver& folders) {
+    auto base = folders.user_config_dir();
+    if (!base) return fail("app_config_dir: " + base.error());
+    return base.value() / kAppIdentifier;
+}
+
+Result<std::filesystem::path> assets_dir(const FolderResolver& folders) {
+    auto data = app_data_dir(folders);
+    if (!data) return data.failure();
+    std::filesystem::path assets = data.value() / "assets";
+    std::error_code error;
+    std::filesystem::create_directories(assets, error);
+    if (error) return fail("create assets: " + error.message());
+    return assets;
+}
+
+Result<std::filesystem::path> sqlite_path(const FolderResolver& folders) {
+    auto config = app_config_dir(folders);
+    if (!config) return config.failure();
+    return config.value() / kDatabaseFileName;
+}
+
+std::string path_text(const std::filesystem::path& path) { return to_valid_utf8(path.native()); }
+
+}  // namespace tallio::services

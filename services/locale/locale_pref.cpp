@@ -1,0 +1,86 @@
+#include "services/locale/locale_pref.hpp"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "services/file_io.hpp"
+#include "services/json_file.hpp"
+#include "services/settings/open_db.hpp"
+#include "services/settings/statement.hpp"
+#include "services/text.hpp"
+
+namespace tallio::services {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kDefaultLocale = "es";
+constexpr std::array<std::string_view, 3> kLocales = {"es", "en", "pt"};
+
+Status store_locale(const FolderResolver& folders, const std::string& code) {
+    auto db = open_db(folders);
+    if (!db) return db.failure();
+    auto upsert = prepare(db->get(),
+                          "INSERT INTO app_prefs (key, value) VALUES ('locale', ?1)\n"
+                          "         ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+    if (!upsert) return fail("app_prefs locale: " + upsert.error());
+    if (const int code_bound = bind_text(upsert->get(), 1, code); code_bound != SQLITE_OK) {
+        return fail(std::string("app_prefs locale: ") + sqlite3_errstr(code_bound));
+    }
+    auto stored = run_to_end(db->get(), upsert->get());
+    if (!stored) return fail("app_prefs locale: " + stored.error());
+    return {};
+}
+
+// The current content of config.json: an empty object when nothing is there or the text is not
+// JSON. Text that cannot be read fails with the operating system's reason alone.
+Result<nlohmann::json> read_config(const fs::path& path) {
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (error || status.type() == fs::file_type::not_found) return nlohmann::json::object();
+
+    std::string text;
+    if (const std::error_code read_error = read_whole_file(path, text)) return fail(read_error.message());
+    if (!is_valid_utf8(text)) return fail("config.json is not valid UTF-8");
+
+    nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+    if (document.is_discarded()) return nlohmann::json::object();
+    return document;
+}
+
+}  // namespace
+
+Result<std::string> get_locale_pref(const FolderResolver& folders) {
+    auto db = open_db(folders);
+    if (!db) return db.failure();
+    auto query = prepare(db->get(), "SELECT value FROM app_prefs WHERE key = 'locale'");
+    if (!query || sqlite3_step(query->get()) != SQLITE_ROW || sqlite3_column_type(query->get(), 0) != SQLITE_TEXT) {
+        return std::string(kDefaultLocale);
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(query->get(), 0));
+    return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(query->get(), 0)));
+}
+
+Status set_locale_pref(const FolderResolver& folders, std::string_view locale) {
+    const std::string code = to_lower(trim_white_space(locale));
+    if (std::find(kLocales.begin(), kLocales.end(), code) == kLocales.end()) {
+        return fail("unsupported locale: " + code);
+    }
+    TALLIO_TRY_STATUS(store_locale(folders, code));
+
+    auto config = app_config_dir(folders);
+    if (!config) return config.failure();
+    const fs::path path = config.value() / "config.json";
+    auto document = read_config(path);
+    if (!document) return document.failure();
+    // A document that is valid JSON but not an object is written back as it was.
+    if (document->is_object()) document.value()["locale"] = code;
+    if (const std::error_code error = write_json_file(path, document.value())) {
+        return fail("write config.json: " + error.message());
+    }
+    return {};
+}
+
+}  // namespace tallio::services

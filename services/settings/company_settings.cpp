@@ -1,0 +1,178 @@
+#include "services/settings/company_settings.hpp"
+
+#include <string_view>
+
+#include "services/settings/open_db.hpp"
+#include "services/settings/statement.hpp"
+#include "services/text.hpp"
+
+namespace tallio::services {
+namespace {
+
+constexpr std::string_view kSelect =
+    "SELECT company_name, logo_path, tax_name, tax_rate, currency_code, currency_symbol, tax_id_label, "
+    "tax_id_value, address, email, phone, default_irpf, invoice_prefix, quote_prefix, next_invoice_no, "
+    "next_quote_no FROM company_settings WHERE id = 1";
+
+constexpr std::string_view kUpsert =
+    "INSERT INTO company_settings (id, company_name, logo_path, tax_name, tax_rate, currency_code, "
+    "currency_symbol, tax_id_label, tax_id_value, address, email, phone, default_irpf, invoice_prefix, "
+    "quote_prefix, next_invoice_no, next_quote_no, updated_at) "
+    "VALUES (1, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, datetime('now')) "
+    "ON CONFLICT(id) DO UPDATE SET company_name = excluded.company_name, logo_path = excluded.logo_path, "
+    "tax_name = excluded.tax_name, tax_rate = excluded.tax_rate, currency_code = excluded.currency_code, "
+    "currency_symbol = excluded.currency_symbol, tax_id_label = excluded.tax_id_label, "
+    "tax_id_value = excluded.tax_id_value, address = excluded.address, email = excluded.email, "
+    "phone = excluded.phone, default_irpf = excluded.default_irpf, invoice_prefix = excluded.invoice_prefix, "
+    "quote_prefix = excluded.quote_prefix, next_invoice_no = excluded.next_invoice_no, "
+    "next_quote_no = excluded.next_quote_no, updated_at = datetime('now')";
+
+// Reads one row column by column, refusing a stored value whose type the field cannot hold
+// (the engine would otherwise convert it silently, e.g. text to 0.0).
+class RowReader {
+public:
+    explicit RowReader(sqlite3_stmt* row) : row_(row) {}
+
+    std::string text() { return optional_text().value_or(std::string()); }
+
+    std::optional<std::string> optional_text() {
+        const int column = next(SQLITE_TEXT, "text");
+        if (column < 0 || sqlite3_column_type(row_, column) == SQLITE_NULL) return std::nullopt;
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(row_, column));
+        return std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(row_, column)));
+    }
+
+    double real() {
+        const int column = next(SQLITE_FLOAT, "a real number");
+        return column < 0 ? 0 : sqlite3_column_double(row_, column);
+    }
+
+    std::int64_t integer() {
+        const int column = next(SQLITE_INTEGER, "an integer");
+        return column < 0 ? 0 : sqlite3_column_int64(row_, column);
+    }
+
+    const std::optional<std::string>& problem() const { return problem_; }
+
+private:
+    // Moves to the next column; returns -1 (and records the problem) when its value does not fit.
+    int next(int wanted, std::string_view expected) {
+        const int column = column_++;
+        const int type = sqlite3_column_type(row_, column);
+        const bool fits = type == wanted || type == SQLITE_NULL ||
+                          (wanted == SQLITE_FLOAT && type == SQLITE_INTEGER);
+        if (fits) return column;
+        if (!problem_) {
+            problem_ = "column `" + std::string(sqlite3_column_name(row_, column)) + "` holds " +
+                       type_name(type) + ", expected " + std::string(expected);
+        }
+        return -1;
+    }
+
+    static std::string type_name(int type) {
+        switch (type) {
+            case SQLITE_INTEGER: return "an integer";
+            case SQLITE_FLOAT: return "a real number";
+            case SQLITE_TEXT: return "text";
+            case SQLITE_BLOB: return "a blob";
+            default: return "null";
+        }
+    }
+
+    sqlite3_stmt* row_;
+    int column_ = 0;
+    std::optional<std::string> problem_;
+};
+
+// NULL in a NOT NULL column cannot be stored, so a NULL read for a required field is a broken row.
+Result<CompanySettings> read_row(sqlite3_stmt* row) {
+    RowReader read(row);
+    CompanySettings settings;
+    settings.company_name = read.text();
+    settings.logo_path = read.optional_text();
+    settings.tax_name = read.text();
+    settings.tax_rate = read.real();
+    settings.currency_code = read.text();
+    settings.currency_symbol = read.text();
+    settings.tax_id_label = read.text();
+    settings.tax_id_value = read.text();
+    settings.address = read.optional_text();
+    settings.email = read.optional_text();
+    settings.phone = read.optional_text();
+    settings.default_irpf = read.real();
+    settings.invoice_prefix = read.text();
+    settings.quote_prefix = read.text();
+    settings.next_invoice_no = read.integer();
+    settings.next_quote_no = read.integer();
+    if (read.problem()) return fail(*read.problem());
+    return settings;
+}
+
+std::optional<std::string> trimmed(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    return trim_white_space(*text);
+}
+
+Status bind_optional_text(sqlite3_stmt* statement, int index, const std::optional<std::string>& text) {
+    const int code = text ? bind_text(statement, index, *text) : sqlite3_bind_null(statement, index);
+    if (code != SQLITE_OK) return fail(sqlite3_errstr(code));
+    return {};
+}
+
+Status bind_settings(sqlite3_stmt* statement, const CompanySettings& s) {
+    int index = 0;
+    const auto text = [&](const std::string& value) { return bind_optional_text(statement, ++index, value); };
+    const auto optional_text = [&](const std::optional<std::string>& value) {
+        return bind_optional_text(statement, ++index, value);
+    };
+    const auto checked = [](int code) -> Status {
+        if (code != SQLITE_OK) return fail(sqlite3_errstr(code));
+        return {};
+    };
+    TALLIO_TRY_STATUS(text(trim_white_space(s.company_name)));
+    TALLIO_TRY_STATUS(optional_text(s.logo_path));
+    TALLIO_TRY_STATUS(text(trim_white_space(s.tax_name)));
+    TALLIO_TRY_STATUS(checked(sqlite3_bind_double(statement, ++index, s.tax_rate)));
+    TALLIO_TRY_STATUS(text(trim_white_space(s.currency_code)));
+    TALLIO_TRY_STATUS(text(trim_white_space(s.currency_symbol)));
+    TALLIO_TRY_STATUS(text(trim_white_space(s.tax_id_label)));
+    TALLIO_TRY_STATUS(text(trim_white_space(s.tax_id_value)));
+    TALLIO_TRY_STATUS(optional_text(trimmed(s.address)));
+    TALLIO_TRY_STATUS(optional_text(trimmed(s.email)));
+    TALLIO_TRY_STATUS(optional_text(trimmed(s.phone)));
+    TALLIO_TRY_STATUS(checked(sqlite3_bind_double(statement, ++index, s.default_irpf)));
+    TALLIO_TRY_STATUS(text(trim_white_space(s.invoice_prefix)));
+    TALLIO_TRY_STATUS(text(trim_white_space(s.quote_prefix)));
+    TALLIO_TRY_STATUS(checked(sqlite3_bind_int64(statement, ++index, s.next_invoice_no)));
+    TALLIO_TRY_STATUS(checked(sqlite3_bind_int64(statement, ++index, s.next_quote_no)));
+    return {};
+}
+
+}  // namespace
+
+Result<std::optional<CompanySettings>> get_company_settings(const FolderResolver& folders) {
+    auto db = open_db(folders);
+    if (!db) return db.failure();
+    auto query = prepare(db->get(), kSelect);
+    if (!query) return fail("get_company_settings: " + query.error());
+    const int code = sqlite3_step(query->get());
+    if (code == SQLITE_DONE) return std::optional<CompanySettings>();
+    if (code != SQLITE_ROW) return fail(std::string("get_company_settings: ") + sqlite3_errmsg(db->get()));
+    auto settings = read_row(query->get());
+    if (!settings) return fail("get_company_settings: " + settings.error());
+    return std::optional<CompanySettings>(std::move(settings).value());
+}
+
+Status save_company_settings(const FolderResolver& folders, const CompanySettings& settings) {
+    auto db = open_db(folders);
+    if (!db) return db.failure();
+    auto upsert = prepare(db->get(), kUpsert);
+    if (!upsert) return fail("save_company_settings: " + upsert.error());
+    auto bound = bind_settings(upsert->get(), settings);
+    if (!bound) return fail("save_company_settings: " + bound.error());
+    auto saved = run_to_end(db->get(), upsert->get());
+    if (!saved) return fail("save_company_settings: " + saved.error());
+    return {};
+}
+
+}  // namespace tallio::services

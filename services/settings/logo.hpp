@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "services/folders.hpp"
+#include "store/result.hpp"
+
+namespace tallio::services {
+
+// Where the imported logo is recorded, relative to the data folder.
+inline constexpr const char* kStoredLogoPath = "assets/user_logo.png";
+
+// Copies the chosen image over the stored logo, byte for byte with its permission bits, and
+// records its relative path in the settings row. Returns that relative path.
+Result<std::string> copy_logo_to_assets(const FolderResolver& folders, std::string_view source_path);
+
+// The absolute path of a file given relative to the data folder. Refuses any ".." in the text.
+Result<std::string> resolve_asset_path(const FolderResolver& folders, std::string_view relative);
+
+// The lower-cased text after the last "." of the path's file name; empty when the name has no
+// such "." (or only a leading one) or the last component is not a plain name.
+std::string image_extension(const std::filesystem::path& path);
+
+}  // namespace tallio::services

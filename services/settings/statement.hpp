@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string_view>
+
+#include "store/result.hpp"
+#include "store/sqlite_handle.hpp"
+
+namespace tallio::services {
+
+// Prepares one statement; a failure carries the engine's message.
+Result<store::Statement> prepare(sqlite3* db, std::string_view sql);
+
+// Steps a statement that returns no rows to its end; a failure carries the engine's message.
+Status run_to_end(sqlite3* db, sqlite3_stmt* statement);
+
+// Binds UTF-8 text to the numbered parameter `index` (SQLite copies it).
+int bind_text(sqlite3_stmt* statement, int index, std::string_view text);
+
+}  // namespace tallio::services

@@ -1,0 +1,11 @@
+#include "store/schema.hpp"
+#include "store/sql_service.hpp"
+
+namespace tallio::store {
+
+MigrationTable app_migrations() {
+    return {{"sqlite:app_data.db",
+             {Migration{1, "create_initial_tables", std::string(kInitialSchema), MigrationKind::forward}}}};
+}
+
+}  // namespace tallio::store

@@ -1,0 +1,159 @@
+#include "store/migrations.hpp"
+
+#include <openssl/evp.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "store/sqlite_handle.hpp"
+
+namespace tallio::store {
+
+namespace {
+
+constexpr const char* kCreateBookkeeping = R"sql(
+CREATE TABLE IF NOT EXISTS _tallio_migrations (
+    version INTEGER PRIMARY KEY,
+    description TEXT NOT NULL,
+    installed_on TEXT NOT NULL DEFAULT (datetime('now')),
+    success INTEGER NOT NULL,
+    checksum TEXT NOT NULL,
+    execution_time_us INTEGER NOT NULL
+))sql";
+
+struct AppliedMigration {
+    bool success;
+    std::string checksum;
+};
+
+std::string sha256_hex(std::string_view text) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
+        std::abort();
+    }
+    std::string hex;
+    hex.reserve(length * 2);
+    char pair[3];
+    for (unsigned int i = 0; i < length; ++i) {
+        std::snprintf(pair, sizeof pair, "%02x", digest[i]);
+        hex += pair;
+    }
+    return hex;
+}
+
+Status exec(sqlite3* db, const char* sql) {
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) return fail(sqlite3_errmsg(db));
+    return {};
+}
+
+Result<Statement> prepare(sqlite3* db, const char* sql) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK) return fail(sqlite3_errmsg(db));
+    return Statement(raw);
+}
+
+Result<bool> bookkeeping_exists(sqlite3* db) {
+    auto stmt =
+        prepare(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = '_tallio_migrations'");
+    if (!stmt) return stmt.failure();
+    const int rc = sqlite3_step(stmt->get());
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(sqlite3_errmsg(db));
+    return rc == SQLITE_ROW;
+}
+
+Result<std::optional<AppliedMigration>> recorded(sqlite3* db, std::int64_t version) {
+    auto stmt = prepare(db, "SELECT success, checksum FROM _tallio_migrations WHERE version = ?1");
+    if (!stmt) return stmt.failure();
+    sqlite3_bind_int64(stmt->get(), 1, version);
+    const int rc = sqlite3_step(stmt->get());
+    if (rc == SQLITE_DONE) return std::optional<AppliedMigration>();
+    if (rc != SQLITE_ROW) return fail(sqlite3_errmsg(db));
+    const auto* checksum = reinterpret_cast<const char*>(sqlite3_column_text(stmt->get(), 1));
+    return std::optional<AppliedMigration>(
+        AppliedMigration{sqlite3_column_int(stmt->get(), 0) != 0, checksum ? checksum : ""});
+}
+
+Status check_recorded(const Migration& migration, const AppliedMigration& applied) {
+    const std::string version = std::to_string(migration.version);
+    if (!applied.success) return fail("migration " + version + " is recorded as failed");
+    if (applied.checksum != sha256_hex(migration.sql)) {
+        return fail("migration " + version + " was modified after it was applied");
+    }
+    return {};
+}
+
+Status record(sqlite3* db, const Migration& migration, std::chrono::microseconds took) {
+    auto stmt = prepare(db,
+                        "INSERT INTO _tallio_migrations (version, description, success, checksum, "
+                        "execution_time_us) VALUES (?1, ?2, 1, ?3, ?4)");
+    if (!stmt) return stmt.failure();
+    const std::string checksum = sha256_hex(migration.sql);
+    sqlite3_bind_int64(stmt->get(), 1, migration.version);
+    sqlite3_bind_text(stmt->get(), 2, migration.description.data(),
+                      static_cast<int>(migration.description.size()), SQLITE_STATIC);
+    sqlite3_bind_text(stmt->get(), 3, checksum.data(), static_cast<int>(checksum.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(stmt->get(), 4, took.count());
+    if (sqlite3_step(stmt->get()) != SQLITE_DONE) return fail(sqlite3_errmsg(db));
+    return {};
+}
+
+// Runs the script and its record inside the caller's transaction. Another process may have applied the
+// migration since the first look, so the record is read again under the write lock.
+Status apply_in_transaction(sqlite3* db, const Migration& migration) {
+    TALLIO_TRY_STATUS(exec(db, kCreateBookkeeping));
+    auto applied = recorded(db, migration.version);
+    if (!applied) return applied.failure();
+    if (applied.value()) return check_recorded(migration, *applied.value());
+
+    const auto started = std::chrono::steady_clock::now();
+    if (auto ran = exec(db, migration.sql.c_str()); !ran) {
+        return fail("migration " + std::to_string(migration.version) + " (" + migration.description +
+                    "): " + ran.error());
+    }
+    const auto took =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    return record(db, migration, took);
+}
+
+Status apply_one(sqlite3* db, const Migration& migration) {
+    TALLIO_TRY_STATUS(exec(db, "BEGIN IMMEDIATE"));
+    const Status applied = apply_in_transaction(db, migration);
+    if (!applied) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return applied;
+    }
+    if (auto committed = exec(db, "COMMIT"); !committed) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return committed;
+    }
+    return {};
+}
+
+}  // namespace
+
+Status apply_migrations(sqlite3* db, const std::vector<Migration>& migrations) {
+    auto has_bookkeeping = bookkeeping_exists(db);
+    if (!has_bookkeeping) return has_bookkeeping.failure();
+
+    for (const Migration& migration : migrations) {
+        if (migration.kind != MigrationKind::forward) continue;
+        if (has_bookkeeping.value()) {
+            // Already-applied steps are checked without taking the write lock.
+            auto applied = recorded(db, migration.version);
+            if (!applied) return applied.failure();
+            if (applied.value()) {
+                TALLIO_TRY_STATUS(check_recorded(migration, *applied.value()));
+                continue;
+            }
+        }
+        TALLIO_TRY_STATUS(apply_one(db, migration));
+        has_bookkeeping.value() = true;
+    }
+    return {};
+}
+
+}  // namespace tallio::store

@@ -1,0 +1,149 @@
+#include "store/sql_service.hpp"
+
+#include <future>
+#include <mutex>
+#include <utility>
+
+#include "store/database_address.hpp"
+#include "store/database_open.hpp"
+#include "store/database_worker.hpp"
+#include "store/sql_arguments.hpp"
+#include "store/statement_runner.hpp"
+
+namespace tallio::store {
+
+namespace {
+
+using nlohmann::json;
+
+using Runner = Result<json> (*)(sqlite3*, std::string_view, const json&);
+
+Failure not_loaded(const std::string& db) { return fail("database not loaded: " + db); }
+
+// Databases are held under their address, which is also the identifier "load" answers.
+class WorkerSqlService final : public SqlService {
+public:
+    WorkerSqlService(FolderSource config_dir, MigrationTable migrations)
+        : config_dir_(std::move(config_dir)), migrations_(std::move(migrations)) {}
+
+    ~WorkerSqlService() override { close_all(); }
+
+    Status preload(std::string_view address) override {
+        std::promise<Result<json>> opened;
+        auto answer = opened.get_future();
+        load(json{{"db", address}}, [&opened](Result<json> result) { opened.set_value(std::move(result)); });
+        auto result = answer.get();
+        if (!result) return result.failure();
+        return {};
+    }
+
+    void handle(std::string_view command, const json& args, Completion done) override {
+        if (command == "load") return load(args, std::move(done));
+        if (command == "execute") return run(args, run_execute, std::move(done));
+        if (command == "select") return run(args, run_select, std::move(done));
+        if (command == "close") return close(args, std::move(done));
+        done(fail("unknown command: " + std::string(command)));
+    }
+
+    void close_all() override {
+        std::vector<std::unique_ptr<DatabaseWorker>> workers;
+        {
+            std::lock_guard lock(mutex_);
+            for (auto& [address, worker] : open_) workers.push_back(std::move(worker));
+            open_.clear();
+            for (auto& worker : closing_) workers.push_back(std::move(worker));
+            closing_.clear();
+        }
+        for (auto& worker : workers) worker->finish();
+    }
+
+private:
+    void load(const json& args, Completion done) {
+        auto address = text_argument(args, "db");
+        if (!address) return done(address.failure());
+        auto name = database_file_name(address.value());
+        if (!name) return done(name.failure());
+
+        const auto found = migrations_.find(address.value());
+        std::vector<Migration> migrations =
+            found == migrations_.end() ? std::vector<Migration>() : found->second;
+        std::lock_guard lock(mutex_);
+        reap_closed();
+        auto& worker = open_[address.value()];
+        if (!worker) worker = std::make_unique<DatabaseWorker>();
+        worker->post([this, db = address.value(), file = std::string(name.value()),
+                      migrations = std::move(migrations), done = std::move(done)](Connection& connection) {
+            if (!connection) {
+                auto folder = config_dir_();
+                if (!folder) return done(folder.failure());
+                auto opened = open_database(folder.value() / file, migrations);
+                if (!opened) return done(opened.failure());
+                connection = std::move(opened.value());
+            }
+            done(json(db));
+        });
+    }
+
+    void run(const json& args, Runner runner, Completion done) {
+        auto db = text_argument(args, "db");
+        if (!db) return done(db.failure());
+        auto query = text_argument(args, "query");
+        if (!query) return done(query.failure());
+        auto values = values_argument(args);
+        if (!values) return done(values.failure());
+
+        std::unique_lock lock(mutex_);
+        const auto found = open_.find(db.value());
+        if (found == open_.end()) {
+            lock.unlock();
+            return done(not_loaded(db.value()));
+        }
+        found->second->post([runner, db = std::move(db.value()), query = std::move(query.value()),
+                             values = std::move(values.value()),
+                             done = std::move(done)](Connection& connection) {
+            if (!connection) return done(not_loaded(db));
+            done(runner(connection.get(), query, values));
+        });
+    }
+
+    // Queued statements of the database still run; later requests find it closed.
+    void close(const json& args, Completion done) {
+        auto db = text_argument(args, "db");
+        if (!db) return done(db.failure());
+
+        std::unique_lock lock(mutex_);
+        const auto found = open_.find(db.value());
+        if (found == open_.end()) {
+            lock.unlock();
+            return done(json(false));
+        }
+        std::unique_ptr<DatabaseWorker> worker = std::move(found->second);
+        open_.erase(found);
+        worker->post([done = std::move(done)](Connection& connection) {
+            const bool was_open = static_cast<bool>(connection);
+            connection.reset();
+            done(json(was_open));
+        });
+        worker->stop();
+        closing_.push_back(std::move(worker));
+    }
+
+    // Joins workers that have already ended after a "close"; called with the mutex held.
+    void reap_closed() {
+        std::erase_if(closing_, [](const auto& worker) { return worker->ended(); });
+    }
+
+    const FolderSource config_dir_;
+    const MigrationTable migrations_;
+    std::mutex mutex_;
+    std::map<std::string, std::unique_ptr<DatabaseWorker>> open_;
+    std::vector<std::unique_ptr<DatabaseWorker>> closing_;
+};
+
+}  // namespace
+
+std::unique_ptr<SqlService> SqlService::create(FolderSource config_dir, MigrationTable migrations) {
+    return std::make_unique<WorkerSqlService>(std::move(config_dir), std::move(migrations));
+}
+
+}  // namespace tallio::store

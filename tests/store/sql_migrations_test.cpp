@@ -1,0 +1,141 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "sql_service_calls.hpp"
+#include "store/schema.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+using nlohmann::json;
+using tallio::Result;
+using tallio::store::Migration;
+using tallio::store::MigrationKind;
+using tallio::store::MigrationTable;
+using tallio::store::SqlService;
+using tallio::testing::open_plain;
+using tallio::testing::scalar;
+using testing::HasSubstr;
+
+class SqlMigrations : public testing::Test {
+protected:
+    std::filesystem::path config() const { return dir_.path() / "config" / "nested"; }
+    std::filesystem::path file(const char* name = "app_data.db") const { return config() / name; }
+
+    std::unique_ptr<SqlService> service(MigrationTable table = tallio::store::app_migrations()) const {
+        return SqlService::create([this]() -> Result<std::filesystem::path> { return config(); },
+                                  std::move(table));
+    }
+
+    static MigrationTable one_step(std::string script) {
+        return {{"sqlite:test.db", {Migration{1, "first", std::move(script), MigrationKind::forward}}}};
+    }
+
+private:
+    tallio::testing::TempDir dir_;
+};
+
+TEST_F(SqlMigrations, FirstLoadCreatesFolderAndFileAndAppliesTheSchemaOnce) {
+    ASSERT_TRUE(service()->preload("sqlite:app_data.db"));
+
+    auto db = open_plain(file());
+    EXPECT_EQ(scalar(db.get(),
+                     "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name IN "
+                     "('company_settings', 'app_prefs', 'clients', 'documents', 'document_items')"),
+              "5");
+    EXPECT_EQ(scalar(db.get(), "SELECT company_name || '|' || tax_name FROM company_settings WHERE id = 1"),
+              "|IVA");
+    EXPECT_EQ(scalar(db.get(),
+                     "SELECT version || '|' || description || '|' || success || '|' || length(checksum) "
+                     "FROM _tallio_migrations"),
+              "1|create_initial_tables|1|64");
+}
+
+TEST_F(SqlMigrations, LaterLoadsApplyNothingAgain) {
+    const MigrationTable table = one_step("CREATE TABLE t(x); INSERT INTO t VALUES (1);");
+    ASSERT_TRUE(service(table)->preload("sqlite:test.db"));
+    auto again = service(table);
+    ASSERT_TRUE(again->preload("sqlite:test.db"));
+    const auto loaded = tallio::testing::call(*again, "load", {{"db", "sqlite:test.db"}});
+    ASSERT_TRUE(loaded) << loaded.error();
+    EXPECT_EQ(loaded.value(), "sqlite:test.db");
+
+    auto db = open_plain(file("test.db"));
+    EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM t"), "1");
+    EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM _tallio_migrations"), "1");
+}
+
+TEST_F(SqlMigrations, RecordsTheSha256OfTheScript) {
+    ASSERT_TRUE(service(one_step("CREATE TABLE t(x);"))->preload("sqlite:test.db"));
+    auto db = open_plain(file("test.db"));
+    EXPECT_EQ(scalar(db.get(), "SELECT checksum FROM _tallio_migrations WHERE version = 1"),
+              "9a6aa16eb38692e3d9c12d9b8dd8b5ac33dc51441ff6386543635b1f165b0827");
+}
+
+TEST_F(SqlMigrations, AppliesOnlyTheStepsNotRecordedYet) {
+    MigrationTable table = one_step("CREATE TABLE t(x);");
+    ASSERT_TRUE(service(table)->preload("sqlite:test.db"));
+    table["sqlite:test.db"].push_back(
+        Migration{2, "second", "ALTER TABLE t ADD COLUMN y;", MigrationKind::forward});
+    ASSERT_TRUE(service(table)->preload("sqlite:test.db"));
+
+    auto db = open_plain(file("test.db"));
+    EXPECT_EQ(scalar(db.get(), "SELECT group_concat(version) FROM _tallio_migrations"), "1,2");
+    EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM pragma_table_info('t')"), "2");
+}
+
+TEST_F(SqlMigrations, AFailingStepLeavesNeitherItsTablesNorItsRecord) {
+    auto failing = service(one_step("CREATE TABLE made(x); INSERT INTO missing VALUES (1);"));
+    const auto opened = failing->preload("sqlite:test.db");
+    ASSERT_FALSE(opened);
+    EXPECT_THAT(opened.error(), HasSubstr("no such table: missing"));
+    failing->close_all();
+
+    auto db = open_plain(file("test.db"));
+    EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM sqlite_schema WHERE name = 'made'"), "0");
+    EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM sqlite_schema WHERE name = '_tallio_migrations'"), "0");
+}
+
+TEST_F(SqlMigrations, AFileThatIsNotADatabaseFailsTheOpening) {
+    std::filesystem::create_directories(config());
+    std::ofstream(file()) << std::string(4096, 'x');
+
+    const auto opened = service()->preload("sqlite:app_data.db");
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error(), "file is not a database");
+}
+
+TEST_F(SqlMigrations, AStepChangedAfterItWasAppliedIsReportedNotRerun) {
+    ASSERT_TRUE(service(one_step("CREATE TABLE t(x);"))->preload("sqlite:test.db"));
+    const auto opened = service(one_step("CREATE TABLE t(x, y);"))->preload("sqlite:test.db");
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error(), "migration 1 was modified after it was applied");
+
+    auto db = open_plain(file("test.db"));
+    EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM pragma_table_info('t')"), "1");
+}
+
+TEST_F(SqlMigrations, AFolderThatCannotBeFoundFailsWithItsMessage) {
+    auto broken =
+        SqlService::create([]() -> Result<std::filesystem::path> { return tallio::fail("no config dir"); },
+                           tallio::store::app_migrations());
+    const auto opened = broken->preload("sqlite:app_data.db");
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error(), "no config dir");
+}
+
+TEST_F(SqlMigrations, AddressesMustNameAFileInsideTheFolder) {
+    auto sql = service();
+    for (const char* address : {"sqlite:../escape.db", "sqlite:/tmp/escape.db", "sqlite:sub/escape.db",
+                                "sqlite:sub\\escape.db", "sqlite:..", "sqlite:.", "sqlite:", "escape.db"}) {
+        const auto loaded = tallio::testing::call(*sql, "load", {{"db", address}});
+        ASSERT_FALSE(loaded) << address;
+        EXPECT_THAT(loaded.error(), HasSubstr("invalid database address")) << address;
+    }
+    EXPECT_FALSE(std::filesystem::exists(config().parent_path() / "escape.db"));
+    EXPECT_FALSE(std::filesystem::exists(config()));
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <future>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "store/sql_service.hpp"
+#include "store/sqlite_handle.hpp"
+
+namespace tallio::testing {
+
+// Sends one command to the service and waits for its completion.
+inline Result<nlohmann::json> call(store::SqlService& service, std::string_view command,
+                                   nlohmann::json args) {
+    std::promise<Result<nlohmann::json>> answered;
+    auto answer = answered.get_future();
+    service.handle(command, args,
+                   [&answered](Result<nlohmann::json> result) { answered.set_value(std::move(result)); });
+    return answer.get();
+}
+
+inline Result<nlohmann::json> execute(store::SqlService& service, std::string_view db, std::string query,
+                                      nlohmann::json values = nlohmann::json::array()) {
+    return call(service, "execute", {{"db", db}, {"query", std::move(query)}, {"values", std::move(values)}});
+}
+
+inline Result<nlohmann::json> select(store::SqlService& service, std::string_view db, std::string query,
+                                     nlohmann::json values = nlohmann::json::array()) {
+    return call(service, "select", {{"db", db}, {"query", std::move(query)}, {"values", std::move(values)}});
+}
+
+// A plain connection to a database file, outside the service.
+inline store::Connection open_plain(const std::filesystem::path& file) {
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    return store::Connection(raw);
+}
+
+// The first column of the first row of a query on a plain connection, as text ("" when there is no row).
+inline std::string scalar(sqlite3* db, const char* sql) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK)
+        return std::string("error: ") + sqlite3_errmsg(db);
+    store::Statement stmt(raw);
+    if (sqlite3_step(raw) != SQLITE_ROW) return "";
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+    return text ? text : "NULL";
+}
+
+}  // namespace tallio::testing
