@@ -1,4 +1,5 @@
 import type { ComponentType } from "react";
+import { ClientsScreen } from "../clients/ClientsScreen";
 import { Placeholder } from "./Placeholder";
 import type { Section } from "./sections";
 
@@ -12,6 +13,6 @@ export interface ScreenProps {
 export const screens: Record<Section, ComponentType<ScreenProps>> = {
   dashboard: () => <Placeholder titleKey="dashboard.title" />,
   documents: () => <Placeholder titleKey="documents.title" />,
-  clients: () => <Placeholder titleKey="clients.title" />,
+  clients: ClientsScreen,
   settings: () => <Placeholder titleKey="settings.title" />,
 };
