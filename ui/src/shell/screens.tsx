@@ -1,5 +1,6 @@
 import type { ComponentType } from "react";
 import { ClientsScreen } from "../clients/ClientsScreen";
+import { SettingsScreen } from "../settings/SettingsScreen";
 import { Placeholder } from "./Placeholder";
 import type { Section } from "./sections";
 
@@ -14,5 +15,5 @@ export const screens: Record<Section, ComponentType<ScreenProps>> = {
   dashboard: () => <Placeholder titleKey="dashboard.title" />,
   documents: () => <Placeholder titleKey="documents.title" />,
   clients: ClientsScreen,
-  settings: () => <Placeholder titleKey="settings.title" />,
+  settings: SettingsScreen,
 };
