@@ -229,12 +229,10 @@ describe("uploading a logo", () => {
     expect(await screen.findByText("Configuración guardada")).toBeVisible();
     const open = host.calls.find((call) => call.cmd === "plugin:dialog|open");
     expect(open?.args).toEqual({
-      options: {
-        title: "Subir logo",
-        multiple: false,
-        directory: false,
-        filters: [{ name: "Images", extensions: ["png", "jpg", "jpeg", "webp", "gif"] }],
-      },
+      title: "Subir logo",
+      multiple: false,
+      directory: false,
+      filters: [{ name: "Images", extensions: ["png", "jpg", "jpeg", "webp", "gif"] }],
     });
     expect(host.calls.find((call) => call.cmd === "copy_logo_to_assets")?.args).toEqual({
       sourcePath: "/home/ana/Imágenes/logo.jpeg",
