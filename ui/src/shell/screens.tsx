@@ -1,4 +1,6 @@
 import type { ComponentType } from "react";
+import { ClientsScreen } from "../clients/ClientsScreen";
+import { SettingsScreen } from "../settings/SettingsScreen";
 import { Placeholder } from "./Placeholder";
 import type { Section } from "./sections";
 
@@ -12,6 +14,6 @@ export interface ScreenProps {
 export const screens: Record<Section, ComponentType<ScreenProps>> = {
   dashboard: () => <Placeholder titleKey="dashboard.title" />,
   documents: () => <Placeholder titleKey="documents.title" />,
-  clients: () => <Placeholder titleKey="clients.title" />,
-  settings: () => <Placeholder titleKey="settings.title" />,
+  clients: ClientsScreen,
+  settings: SettingsScreen,
 };
