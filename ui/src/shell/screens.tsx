@@ -1,4 +1,6 @@
 import type { ComponentType } from "react";
+import { Dashboard } from "../dashboard/Dashboard";
+import { DocumentsScreen } from "../documents/DocumentsScreen";
 import { Placeholder } from "./Placeholder";
 import type { Section } from "./sections";
 
@@ -10,8 +12,8 @@ export interface ScreenProps {
 
 /** The screen shown in the content area for each section. */
 export const screens: Record<Section, ComponentType<ScreenProps>> = {
-  dashboard: () => <Placeholder titleKey="dashboard.title" />,
-  documents: () => <Placeholder titleKey="documents.title" />,
+  dashboard: Dashboard,
+  documents: DocumentsScreen,
   clients: () => <Placeholder titleKey="clients.title" />,
   settings: () => <Placeholder titleKey="settings.title" />,
 };
