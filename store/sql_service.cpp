@@ -29,11 +29,8 @@ public:
     ~WorkerSqlService() override { close_all(); }
 
     Status preload(std::string_view address) override {
-        std::promise<Result<json>> opened;
-        auto answer = opened.get_future();
-        load(json{{"db", address}}, [&opened](Result<json> result) { opened.set_value(std::move(result)); });
-        auto result = answer.get();
-        if (!result) return result.failure();
+        auto loaded = handle_and_wait(*this, "load", json{{"db", address}});
+        if (!loaded) return loaded.failure();
         return {};
     }
 
@@ -141,6 +138,14 @@ private:
 };
 
 }  // namespace
+
+Result<json> handle_and_wait(SqlService& service, std::string_view command, const json& args) {
+    std::promise<Result<json>> answered;
+    auto answer = answered.get_future();
+    service.handle(command, args,
+                   [&answered](Result<json> result) { answered.set_value(std::move(result)); });
+    return answer.get();
+}
 
 std::unique_ptr<SqlService> SqlService::create(FolderSource config_dir, MigrationTable migrations) {
     return std::make_unique<WorkerSqlService>(std::move(config_dir), std::move(migrations));
