@@ -1,4 +1,5 @@
-import { failureMessage, invoke } from "../store/host";
+import { saveFileDialog, writeFileBase64 } from "../store/commands";
+import { failureMessage } from "../store/host";
 import { bytesToBase64 } from "./binaryText";
 import { buildPdf } from "./pdfBuilder";
 import { encodeRaster, type RenderedPage } from "./rasterEncoding";
@@ -22,13 +23,10 @@ export function nextTask(): Promise<void> {
 
 export const hostExportSteps: ExportSteps = {
   chooseSavePath: (suggestedName) =>
-    invoke<string | null>("plugin:dialog|save", {
-      defaultPath: suggestedName,
-      filters: [{ name: "PDF", extensions: ["pdf"] }],
-    }),
+    saveFileDialog({ defaultPath: suggestedName, filters: [{ name: "PDF", extensions: ["pdf"] }] }),
   renderPage,
   buildPdf: async (page) => buildPdf(await encodeRaster(page, nextTask)),
-  writeFile: (path, dataBase64) => invoke("write_file_base64", { path, dataBase64 }),
+  writeFile: writeFileBase64,
 };
 
 /**

@@ -1,7 +1,8 @@
 import type { Ref } from "react";
 import type { Document } from "../documents/types";
 import type { CompanySettings } from "../settings/companySettings";
-import { formatDate, formatMoney, plainNumber, utcDate } from "./format";
+import { todayUtc } from "../documents/model";
+import { formatDate, formatMoney, plainNumber } from "./format";
 import "./print.css";
 
 // Every colour on this page is a literal sRGB value: the exporter's renderer reads computed
@@ -173,7 +174,7 @@ export function PrintableDocument({
       <footer
         className={`mt-14 border-t border-[#f3f4f6] pt-4 text-center text-[10px] leading-[1.45] ${GREY_400}`}
       >
-        Documento generado por TALLIO Local · {formatDate(utcDate(new Date()))}
+        Documento generado por TALLIO Local · {formatDate(todayUtc())}
       </footer>
     </div>
   );

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { formatDate, formatMoney, plainNumber, utcDate } from "./format";
+import { formatDate, formatMoney, plainNumber } from "./format";
 
 const NBSP = "\u00a0";
 
@@ -77,13 +77,5 @@ describe("plainNumber", () => {
     [1234567, "1234567"],
   ])("%s → %s", (value, expected) => {
     expect(plainNumber(value)).toBe(expected);
-  });
-});
-
-describe("utcDate", () => {
-  it("takes the calendar date in UTC, not the local one", () => {
-    process.env.TZ = "Pacific/Kiritimati";
-    expect(utcDate(new Date("2025-03-05T23:59:59Z"))).toBe("2025-03-05");
-    expect(utcDate(new Date("2025-03-06T00:00:00Z"))).toBe("2025-03-06");
   });
 });

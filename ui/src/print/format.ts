@@ -57,8 +57,3 @@ export function formatDate(value: string | null | undefined): string {
 export function plainNumber(value: number): string {
   return String(value);
 }
-
-/** Today's calendar date in UTC, as YYYY-MM-DD. */
-export function utcDate(now: Date): string {
-  return now.toISOString().slice(0, 10);
-}
