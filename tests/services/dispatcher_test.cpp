@@ -198,6 +198,21 @@ TEST_F(Dispatcher, LocaleCommands) {
     EXPECT_EQ(refuse("set_locale_pref", {{"locale", "fr"}}), "unsupported locale: fr");
 }
 
+TEST_F(Dispatcher, PathsThatAreNotUtf8AreRepliedWithReplacementCharacters) {
+    const fs::path home = temp_.path() / "caf\xE9";  // a Latin-1 folder name
+    FakeFolders folders(home);
+    const CommandReply reply = CommandDispatcher(folders).dispatch("ensure_app_data", json::object());
+    ASSERT_EQ(reply.kind, Kind::success) << reply.payload;
+    EXPECT_TRUE(fs::is_directory(home / "share" / "app.tallio.local" / "assets"));
+    EXPECT_EQ(json::parse(reply.payload)["data_dir"],
+              temp_.path().string() + "/caf\uFFFD/share/app.tallio.local");
+
+    const CommandReply resolved =
+        CommandDispatcher(folders).dispatch("resolve_asset_path", {{"relative", "assets/user_logo.png"}});
+    EXPECT_EQ(json::parse(resolved.payload),
+              temp_.path().string() + "/caf\uFFFD/share/app.tallio.local/assets/user_logo.png");
+}
+
 TEST_F(Dispatcher, FailuresAreTheMessageText) {
     FakeFolders lost(temp_.path());
     lost.lose_config_base();
