@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { flattenColours } from "./renderPage";
+import { besidePage, flattenColours } from "./renderPage";
 
 afterEach(() => {
   document.body.innerHTML = "";
@@ -31,5 +31,30 @@ describe("flattenColours", () => {
     const p = root.querySelector("p")!;
     expect(p.style.backgroundColor).toBe("");
     expect(p.style.color).toBe("rgb(16, 24, 40)");
+  });
+});
+
+describe("besidePage", () => {
+  it("leaves out of the copy only what lies beside the page in the body", () => {
+    document.head.insertAdjacentHTML("beforeend", '<style id="styles">p { color: red; }</style>');
+    document.body.innerHTML = `
+      <main id="editor"><input id="field" /></main>
+      <div id="overlay">
+        <div id="bar" class="no-print"><button id="close">Cerrar</button></div>
+        <div id="pdf-print-root"><div id="page"><p id="line">texto</p></div></div>
+      </div>`;
+    const page = document.getElementById("page")!;
+    const beside = besidePage(page);
+    const ignored = (id: string) => beside(document.getElementById(id)!);
+
+    expect(beside(document.body)).toBe(false);
+    expect(["styles", "overlay", "pdf-print-root", "page", "line"].map(ignored)).toEqual([
+      false,
+      false,
+      false,
+      false,
+      false,
+    ]);
+    expect(["editor", "field", "bar", "close"].map(ignored)).toEqual([true, true, true, true]);
   });
 });

@@ -30,8 +30,18 @@ export async function renderCanvas(element: HTMLElement): Promise<HTMLCanvasElem
     useCORS: true,
     allowTaint: true,
     logging: false,
+    ignoreElements: besidePage(element),
     onclone: (_copy, root) => flattenColours(root),
   });
+}
+
+/**
+ * The renderer copies the whole document before it draws the page, and lays the copy out again.
+ * Leaving out of that copy what lies beside the page in the body (the screens under the preview)
+ * keeps the page, its ancestors and the document's styles, and saves most of that work.
+ */
+export function besidePage(page: HTMLElement): (node: Element) => boolean {
+  return (node) => node.closest("body") !== null && !node.contains(page) && !page.contains(node);
 }
 
 /**
