@@ -9,12 +9,12 @@
 // with pdfinfo. (WebKit's own print-to-PDF, the floor, cannot be driven here: WebKitWebDriver 2.50
 // has no print command and the print dialog belongs to the system.)
 import { execFileSync } from "node:child_process";
-import { copyFileSync, readFileSync } from "node:fs";
+import { copyFileSync, readFileSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
 
-import { answerSaveDialog, invokeInPage, startApp } from "../e2e/support/index.mjs";
+import { PNG_2X2, answerSaveDialog, invokeInPage, startApp } from "../e2e/support/index.mjs";
 
 // selenium-webdriver is installed for the end-to-end tests.
 const fromE2e = createRequire(new URL("../e2e/package.json", import.meta.url));
@@ -28,6 +28,14 @@ async function sql(driver, db, query, values) {
   const reply = await invokeInPage(driver, "plugin:sql|execute", { db, query, values });
   if (!reply.ok) throw new Error(`${query}: ${JSON.stringify(reply.error)}`);
   return reply.value;
+}
+
+// The company's logo comes from the host's asset protocol: drawing it must not taint the canvas.
+async function storeLogo(driver, dirs) {
+  const logo = path.join(dirs.home, "logo.png");
+  writeFileSync(logo, PNG_2X2);
+  const stored = await invokeInPage(driver, "copy_logo_to_assets", { sourcePath: logo });
+  if (!stored.ok) throw new Error(`copy_logo_to_assets: ${JSON.stringify(stored.error)}`);
 }
 
 async function storeInvoice(driver) {
@@ -164,6 +172,7 @@ async function exportOnce(driver, file) {
 const app = await startApp();
 try {
   const { driver, dirs } = app;
+  await storeLogo(driver, dirs);
   await storeInvoice(driver);
   await openPreview(driver);
   const runs = [];
