@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <future>
 #include <random>
 #include <string>
 
@@ -33,10 +32,7 @@ void require(bool ok, const std::string& what) {
 }
 
 json call(SqlService& sql, const char* command, const json& args) {
-    std::promise<Result<json>> answered;
-    auto answer = answered.get_future();
-    sql.handle(command, args, [&answered](Result<json> result) { answered.set_value(std::move(result)); });
-    auto result = answer.get();
+    auto result = tallio::store::handle_and_wait(sql, command, args);
     require(result.ok(), result ? "" : result.error());
     return std::move(result).value();
 }

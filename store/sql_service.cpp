@@ -1,5 +1,7 @@
 #include "store/sql_service.hpp"
 
+#include <sqlite3.h>
+
 #include <future>
 #include <mutex>
 #include <utility>
@@ -29,11 +31,8 @@ public:
     ~WorkerSqlService() override { close_all(); }
 
     Status preload(std::string_view address) override {
-        std::promise<Result<json>> opened;
-        auto answer = opened.get_future();
-        load(json{{"db", address}}, [&opened](Result<json> result) { opened.set_value(std::move(result)); });
-        auto result = answer.get();
-        if (!result) return result.failure();
+        auto loaded = handle_and_wait(*this, "load", json{{"db", address}});
+        if (!loaded) return loaded.failure();
         return {};
     }
 
@@ -79,6 +78,10 @@ private:
                 auto opened = open_database(folder.value() / file, migrations);
                 if (!opened) return done(opened.failure());
                 connection = std::move(opened.value());
+            } else if (!sqlite3_get_autocommit(connection.get())) {
+                // Each page life loads once. A write group left open by a page that was reloaded
+                // mid-save would hold the write lock and refuse every later BEGIN: drop it.
+                sqlite3_exec(connection.get(), "ROLLBACK", nullptr, nullptr, nullptr);
             }
             done(json(db));
         });
@@ -141,6 +144,14 @@ private:
 };
 
 }  // namespace
+
+Result<json> handle_and_wait(SqlService& service, std::string_view command, const json& args) {
+    std::promise<Result<json>> answered;
+    auto answer = answered.get_future();
+    service.handle(command, args,
+                   [&answered](Result<json> result) { answered.set_value(std::move(result)); });
+    return answer.get();
+}
 
 std::unique_ptr<SqlService> SqlService::create(FolderSource config_dir, MigrationTable migrations) {
     return std::make_unique<WorkerSqlService>(std::move(config_dir), std::move(migrations));

@@ -57,6 +57,11 @@ public:
     virtual void close_all() = 0;
 };
 
+// Serves one command and waits for its answer (start-up, tools, tests). Never call it from a completion:
+// the worker that would answer is the one waiting.
+Result<nlohmann::json> handle_and_wait(SqlService& service, std::string_view command,
+                                       const nlohmann::json& args);
+
 // The migration table the application registers: version 1 of "sqlite:app_data.db".
 MigrationTable app_migrations();
 

@@ -10,13 +10,15 @@ namespace tallio::services {
 
 Status write_file_bytes(std::string_view path, std::string_view bytes) {
     const std::filesystem::path file(path);
+    if (const std::error_code error = check_os_path(file)) return fail("write file: " + error.message());
     const std::filesystem::path parent = file.parent_path();
     if (!parent.empty()) {
         std::error_code error;
         std::filesystem::create_directories(parent, error);
         if (error) return fail("create parent dir: " + error.message());
     }
-    if (const std::error_code error = write_whole_file(file, bytes)) return fail("write file: " + error.message());
+    if (const std::error_code error = write_whole_file(file, bytes))
+        return fail("write file: " + error.message());
     return {};
 }
 

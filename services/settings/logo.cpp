@@ -4,6 +4,7 @@
 #include <array>
 #include <filesystem>
 
+#include "services/file_io.hpp"
 #include "services/settings/open_db.hpp"
 #include "services/settings/statement.hpp"
 #include "services/text.hpp"
@@ -16,6 +17,7 @@ namespace fs = std::filesystem;
 constexpr std::array<std::string_view, 5> kImageExtensions = {"png", "jpg", "jpeg", "webp", "gif"};
 
 bool names_regular_file(const fs::path& path) {
+    if (check_os_path(path)) return false;
     std::error_code error;
     return fs::is_regular_file(fs::status(path, error));
 }
@@ -31,8 +33,8 @@ std::error_code copy_over(const fs::path& source, const fs::path& destination) {
 Status record_logo_path(const FolderResolver& folders) {
     auto db = open_db(folders);
     if (!db) return db.failure();
-    auto update = prepare(db->get(),
-                          "UPDATE company_settings SET logo_path = ?1, updated_at = datetime('now') WHERE id = 1");
+    auto update = prepare(
+        db->get(), "UPDATE company_settings SET logo_path = ?1, updated_at = datetime('now') WHERE id = 1");
     if (!update) return fail("update logo_path: " + update.error());
     if (const int code = bind_text(update->get(), 1, kStoredLogoPath); code != SQLITE_OK) {
         return fail(std::string("update logo_path: ") + sqlite3_errstr(code));

@@ -11,6 +11,7 @@ namespace {
 
 using nlohmann::json;
 using tallio::Result;
+using tallio::store::handle_and_wait;
 using tallio::store::Migration;
 using tallio::store::MigrationKind;
 using tallio::store::MigrationTable;
@@ -58,7 +59,7 @@ TEST_F(SqlMigrations, LaterLoadsApplyNothingAgain) {
     ASSERT_TRUE(service(table)->preload("sqlite:test.db"));
     auto again = service(table);
     ASSERT_TRUE(again->preload("sqlite:test.db"));
-    const auto loaded = tallio::testing::call(*again, "load", {{"db", "sqlite:test.db"}});
+    const auto loaded = handle_and_wait(*again, "load", {{"db", "sqlite:test.db"}});
     ASSERT_TRUE(loaded) << loaded.error();
     EXPECT_EQ(loaded.value(), "sqlite:test.db");
 
@@ -130,7 +131,7 @@ TEST_F(SqlMigrations, AddressesMustNameAFileInsideTheFolder) {
     auto sql = service();
     for (const char* address : {"sqlite:../escape.db", "sqlite:/tmp/escape.db", "sqlite:sub/escape.db",
                                 "sqlite:sub\\escape.db", "sqlite:..", "sqlite:.", "sqlite:", "escape.db"}) {
-        const auto loaded = tallio::testing::call(*sql, "load", {{"db", address}});
+        const auto loaded = handle_and_wait(*sql, "load", {{"db", address}});
         ASSERT_FALSE(loaded) << address;
         EXPECT_THAT(loaded.error(), HasSubstr("invalid database address")) << address;
     }

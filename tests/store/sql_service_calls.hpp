@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <filesystem>
-#include <future>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -13,24 +12,16 @@
 
 namespace tallio::testing {
 
-// Sends one command to the service and waits for its completion.
-inline Result<nlohmann::json> call(store::SqlService& service, std::string_view command,
-                                   nlohmann::json args) {
-    std::promise<Result<nlohmann::json>> answered;
-    auto answer = answered.get_future();
-    service.handle(command, args,
-                   [&answered](Result<nlohmann::json> result) { answered.set_value(std::move(result)); });
-    return answer.get();
-}
-
 inline Result<nlohmann::json> execute(store::SqlService& service, std::string_view db, std::string query,
                                       nlohmann::json values = nlohmann::json::array()) {
-    return call(service, "execute", {{"db", db}, {"query", std::move(query)}, {"values", std::move(values)}});
+    return store::handle_and_wait(service, "execute",
+                                  {{"db", db}, {"query", std::move(query)}, {"values", std::move(values)}});
 }
 
 inline Result<nlohmann::json> select(store::SqlService& service, std::string_view db, std::string query,
                                      nlohmann::json values = nlohmann::json::array()) {
-    return call(service, "select", {{"db", db}, {"query", std::move(query)}, {"values", std::move(values)}});
+    return store::handle_and_wait(service, "select",
+                                  {{"db", db}, {"query", std::move(query)}, {"values", std::move(values)}});
 }
 
 // A plain connection to a database file, outside the service.

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -14,8 +15,8 @@ namespace {
 
 using nlohmann::json;
 using tallio::Result;
+using tallio::store::handle_and_wait;
 using tallio::store::SqlService;
-using tallio::testing::call;
 using tallio::testing::execute;
 using tallio::testing::open_plain;
 using tallio::testing::scalar;
@@ -39,7 +40,7 @@ protected:
     SqlServiceTest()
         : sql_(SqlService::create([this]() -> Result<std::filesystem::path> { return dir_.path(); },
                                   tallio::store::app_migrations())) {
-        const auto loaded = call(*sql_, "load", {{"db", kDb}});
+        const auto loaded = handle_and_wait(*sql_, "load", {{"db", kDb}});
         EXPECT_TRUE(loaded) << loaded.error();
     }
 
@@ -69,7 +70,7 @@ protected:
 };
 
 TEST_F(SqlServiceTest, LoadAnswersTheIdentifierUsedByLaterRequests) {
-    EXPECT_EQ(ok(call(*sql_, "load", {{"db", kDb}})), kDb);
+    EXPECT_EQ(ok(handle_and_wait(*sql_, "load", {{"db", kDb}})), kDb);
     EXPECT_EQ(ok(select(*sql_, kDb, "SELECT company_name FROM company_settings WHERE id = 1")),
               json::parse(R"([{"company_name": ""}])"));
 }
@@ -101,7 +102,7 @@ TEST_F(SqlServiceTest, SelectMapsEachSqlTypeToJson) {
 }
 
 TEST_F(SqlServiceTest, MissingValuesMeanNoValues) {
-    EXPECT_EQ(ok(call(*sql_, "select", {{"db", kDb}, {"query", "SELECT 1 AS one"}})),
+    EXPECT_EQ(ok(handle_and_wait(*sql_, "select", {{"db", kDb}, {"query", "SELECT 1 AS one"}})),
               json::parse(R"([{"one": 1}])"));
 }
 
@@ -138,7 +139,7 @@ TEST_F(SqlServiceTest, BadRequestsFailWithAMessageNamingTheProblem) {
         {"vacuum", {{"db", kDb}}, "unknown command: vacuum"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(failure(call(*sql_, c.command, c.args)), c.message) << c.args.dump();
+        EXPECT_EQ(failure(handle_and_wait(*sql_, c.command, c.args)), c.message) << c.args.dump();
     }
 }
 
@@ -201,6 +202,17 @@ TEST_F(SqlServiceTest, AFailedStatementLeavesThePagesTransactionOpenForItsRollba
               "0");
 }
 
+TEST_F(SqlServiceTest, ALoadRollsBackAWriteGroupThatAReloadedPageLeftOpen) {
+    ok(execute(*sql_, kDb, "BEGIN IMMEDIATE"));
+    ok(execute(*sql_, kDb, "INSERT INTO clients (name) VALUES ('Ana')"));
+
+    ok(handle_and_wait(*sql_, "load", {{"db", kDb}}));
+
+    EXPECT_EQ(ok(select(*sql_, kDb, "SELECT count(*) AS n FROM clients")), json::parse(R"([{"n": 0}])"));
+    ok(execute(*sql_, kDb, "BEGIN IMMEDIATE"));
+    ok(execute(*sql_, kDb, "COMMIT"));
+}
+
 TEST_F(SqlServiceTest, AWriteWaitsForAnotherConnectionsLock) {
     auto other = open_plain(file());
     ASSERT_EQ(sqlite3_exec(other.get(), "BEGIN IMMEDIATE; INSERT INTO clients (name) VALUES ('first')",
@@ -250,12 +262,12 @@ TEST_F(SqlServiceTest, CloseRunsWhatIsQueuedThenRefusesLaterRequests) {
         sql_->handle("execute", {{"db", kDb}, {"query", "INSERT INTO clients (name) VALUES ('x')"}},
                      [&inserted](Result<json> result) { inserted += result ? 1 : 0; });
     }
-    EXPECT_EQ(ok(call(*sql_, "close", {{"db", kDb}})), true);
+    EXPECT_EQ(ok(handle_and_wait(*sql_, "close", {{"db", kDb}})), true);
     EXPECT_EQ(inserted, 20);
-    EXPECT_EQ(ok(call(*sql_, "close", {{"db", kDb}})), false);
+    EXPECT_EQ(ok(handle_and_wait(*sql_, "close", {{"db", kDb}})), false);
     EXPECT_EQ(failure(select(*sql_, kDb, "SELECT 1")), "database not loaded: sqlite:app_data.db");
 
-    EXPECT_EQ(ok(call(*sql_, "load", {{"db", kDb}})), kDb);
+    EXPECT_EQ(ok(handle_and_wait(*sql_, "load", {{"db", kDb}})), kDb);
     EXPECT_EQ(ok(select(*sql_, kDb, "SELECT count(*) AS n FROM clients")), json::parse(R"([{"n": 20}])"));
 }
 

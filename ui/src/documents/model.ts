@@ -66,6 +66,11 @@ export function newDocument(type: DocumentType, settings: CompanySettings): Docu
   };
 }
 
+/** True once the document has a row: its id is a number greater than 0. */
+export function isStored(doc: Document): doc is Document & { id: number } {
+  return typeof doc.id === "number" && doc.id > 0;
+}
+
 /** A `documents` row as the repository reads it. */
 export interface DocumentRow {
   id: number;

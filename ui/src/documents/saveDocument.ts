@@ -1,6 +1,6 @@
 import { getDatabase, type SqlChannel, type SqlValue } from "../store/sql";
 import { runInTransaction } from "../store/writeQueue";
-import { itemToRow } from "./model";
+import { isStored, itemToRow } from "./model";
 import { numberingColumns } from "./numbering";
 import { getDocument } from "./repository";
 import type { Document } from "./types";
@@ -63,10 +63,6 @@ function advanceCounter(db: SqlChannel, doc: Document) {
      WHERE id = 1 AND ${prefix} || CAST(${counter} AS TEXT) = $1`,
     [doc.number],
   );
-}
-
-function isStored(doc: Document): doc is Document & { id: number } {
-  return typeof doc.id === "number" && doc.id > 0;
 }
 
 async function writeDocument(db: SqlChannel, doc: Document): Promise<number> {

@@ -41,12 +41,12 @@ describe("host commands", () => {
           defaultPath: "F-1.pdf",
           filters: [{ name: "PDF", extensions: ["pdf"] }],
         }),
-      { options: { defaultPath: "F-1.pdf", filters: [{ name: "PDF", extensions: ["pdf"] }] } },
+      { defaultPath: "F-1.pdf", filters: [{ name: "PDF", extensions: ["pdf"] }] },
     ],
     [
       "plugin:dialog|open",
       () => commands.openFileDialog({ multiple: false, directory: false }),
-      { options: { multiple: false, directory: false } },
+      { multiple: false, directory: false },
     ],
   ])("%s is sent with its exact argument keys", async (name, call, args) => {
     const host = installFakeHost({ [name]: () => "reply" });

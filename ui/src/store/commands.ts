@@ -73,12 +73,12 @@ export interface SaveDialogOptions {
 
 /** The host's open-file dialog: the chosen path (a list when several may be chosen), or null when cancelled. */
 export function openFileDialog(options: OpenDialogOptions): Promise<string | string[] | null> {
-  return invoke<string | string[] | null>("plugin:dialog|open", { options });
+  return invoke<string | string[] | null>("plugin:dialog|open", { ...options });
 }
 
 /** The host's save-file dialog: the chosen absolute path, or null when cancelled. */
 export function saveFileDialog(options: SaveDialogOptions): Promise<string | null> {
-  return invoke<string | null>("plugin:dialog|save", { options });
+  return invoke<string | null>("plugin:dialog|save", { ...options });
 }
 
 /** The address under which the page can show a file given by its absolute path (the company logo). */

@@ -1,0 +1,171 @@
+import { act, render, screen, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { App } from "./App";
+import { switchLanguage } from "./i18n";
+import * as host from "./store/host";
+import { installFakeHost, removeFakeHost, type CommandHandler } from "./testing/fakeHost";
+import { createSqliteService } from "./testing/sqliteService";
+
+vi.mock("./store/host", async (importOriginal) => {
+  const original = await importOriginal<typeof import("./store/host")>();
+  return { ...original, invoke: vi.fn(original.invoke) };
+});
+
+const appData = () => ({
+  data_dir: "/d",
+  config_dir: "/c",
+  config_path: "/c/config.json",
+  assets_dir: "/d/assets",
+  db_filename: "app_data.db",
+  db_hint: "/c/app_data.db",
+});
+
+function installHost(overrides: Record<string, CommandHandler> = {}) {
+  const sql = createSqliteService();
+  return installFakeHost({
+    ensure_app_data: appData,
+    get_locale_pref: () => "es",
+    get_company_settings: () => null,
+    ...sql.handlers,
+    ...overrides,
+  });
+}
+
+function sidebarLabels(): string[] {
+  const nav = screen.getByRole("navigation", { name: "Main" });
+  return within(nav)
+    .getAllByRole("button")
+    .map((button) => button.textContent ?? "");
+}
+
+beforeEach(() => {
+  vi.mocked(host.invoke).mockClear();
+});
+afterEach(async () => {
+  removeFakeHost();
+  await switchLanguage("es");
+});
+
+describe("outside the desktop host", () => {
+  it("shows the host-required page and calls nothing", async () => {
+    render(<App />);
+    expect(
+      screen.getByRole("heading", { name: "Откройте окно приложения, не браузер" }),
+    ).toBeVisible();
+    expect(screen.getByText("Найдите окно «TALLIO Local» в Dock / Mission Control")).toBeVisible();
+    expect(
+      screen.getByText("Работайте там: Dashboard, Clientes, Documentos, Configuración"),
+    ).toBeVisible();
+    expect(screen.getByText("Эту вкладку браузера можно закрыть")).toBeVisible();
+    await act(() => new Promise((resolve) => setTimeout(resolve, 10)));
+    expect(host.invoke).not.toHaveBeenCalled();
+  });
+
+  it("counts the host's marker alone as being inside", async () => {
+    window.__TALLIO_HOST__ = true;
+    render(<App />);
+    expect(screen.queryByText("Откройте окно приложения, не браузер")).toBeNull();
+    expect(await screen.findByRole("heading", { name: "Init failed" })).toBeVisible();
+  });
+});
+
+describe("start-up inside the host", () => {
+  it("prepares the folder, opens the database, restores the language, then shows the overview", async () => {
+    const fake = installHost();
+    render(<App />);
+    expect(screen.getByText("Cargando…")).toBeVisible();
+    expect(await screen.findByRole("navigation", { name: "Main" })).toBeVisible();
+    // The database connection is opened once per page life, so only the first test here sees the load.
+    // The overview's own reads follow once the shell is shown.
+    const sent = fake.commandNames().filter((name) => name !== "plugin:sql|load");
+    expect(sent.slice(0, 3)).toEqual(["ensure_app_data", "plugin:sql|select", "get_locale_pref"]);
+    expect(sidebarLabels()).toEqual(["Resumen", "Documentos", "Clientes", "Configuración"]);
+    expect(screen.getByRole("button", { name: "Resumen" })).toHaveAttribute("aria-current", "page");
+    expect(screen.getByText("Local-first · SQLite")).toBeVisible();
+    expect(screen.getByText("Facturación local-first")).toBeVisible();
+  });
+
+  it.each([
+    ["en", ["Overview", "Documents", "Clients", "Settings"]],
+    ["pt", ["Visão geral", "Documentos", "Clientes", "Configuração"]],
+    ["fr", ["Resumen", "Documentos", "Clientes", "Configuración"]],
+    ["EN", ["Resumen", "Documentos", "Clientes", "Configuración"]],
+  ])("stored language %j draws the sidebar as %j", async (stored, labels) => {
+    let answer: (code: string) => void = () => undefined;
+    installHost({ get_locale_pref: () => new Promise<string>((resolve) => (answer = resolve)) });
+    render(<App />);
+    await vi.waitFor(() => expect(host.invoke).toHaveBeenCalledWith("get_locale_pref"));
+    expect(screen.getByText("Cargando…")).toBeVisible();
+    answer(stored);
+    await screen.findByRole("navigation", { name: "Main" });
+    expect(sidebarLabels()).toEqual(labels);
+  });
+
+  it("goes on in Spanish when the language cannot be read", async () => {
+    installHost({
+      get_locale_pref: () => {
+        throw new Error("open db: locked");
+      },
+    });
+    render(<App />);
+    await screen.findByRole("navigation", { name: "Main" });
+    expect(sidebarLabels()[0]).toBe("Resumen");
+  });
+
+  it("shows the failure of the folder step with its line breaks and skips the rest", async () => {
+    const message = "create data_dir: Permission denied\n(/home/u/.local/share/app.tallio.local)";
+    const fake = installHost({
+      ensure_app_data: () => {
+        throw new Error(message);
+      },
+    });
+    render(<App />);
+    expect(await screen.findByRole("heading", { name: "Init failed" })).toBeVisible();
+    const block = document.querySelector("pre");
+    expect(block?.textContent).toBe(message);
+    expect(fake.commandNames()).toEqual(["ensure_app_data"]);
+  });
+
+  it("shows the database's failure when the settings table cannot be read", async () => {
+    const fake = installHost({
+      "plugin:sql|select": () => {
+        throw new Error("no such table: company_settings");
+      },
+    });
+    render(<App />);
+    expect(await screen.findByText("no such table: company_settings")).toBeVisible();
+    expect(fake.commandNames()).not.toContain("get_locale_pref");
+  });
+
+  it("ignores start-up results that arrive after the view is gone", async () => {
+    let finish: () => void = () => undefined;
+    installHost({ ensure_app_data: () => new Promise<void>((resolve) => (finish = resolve)) });
+    const errors = vi.spyOn(console, "error");
+    const { unmount } = render(<App />);
+    unmount();
+    finish();
+    await act(() => new Promise((resolve) => setTimeout(resolve, 10)));
+    expect(errors).not.toHaveBeenCalled();
+    errors.mockRestore();
+  });
+});
+
+describe("navigation", () => {
+  it("switches the content area to the chosen section and follows a language change", async () => {
+    installHost();
+    render(<App />);
+    await screen.findByRole("navigation", { name: "Main" });
+    expect(screen.getByRole("heading", { name: "Resumen" })).toBeVisible();
+    await userEvent.click(screen.getByRole("button", { name: "Clientes" }));
+    expect(screen.getByRole("heading", { name: "Clientes" })).toBeVisible();
+    expect(screen.getByRole("button", { name: "Clientes" })).toHaveAttribute(
+      "aria-current",
+      "page",
+    );
+    expect(screen.getByRole("button", { name: "Resumen" })).not.toHaveAttribute("aria-current");
+    await act(() => switchLanguage("en"));
+    expect(sidebarLabels()).toEqual(["Overview", "Documents", "Clients", "Settings"]);
+    expect(screen.getByRole("heading", { name: "Clients" })).toBeVisible();
+  });
+});

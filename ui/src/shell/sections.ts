@@ -1,0 +1,11 @@
+import { FileText, LayoutDashboard, Settings, Users, type LucideIcon } from "lucide-react";
+
+export type Section = "dashboard" | "documents" | "clients" | "settings";
+
+/** The sidebar's sections, in their fixed order. */
+export const SECTIONS: readonly { id: Section; labelKey: string; Icon: LucideIcon }[] = [
+  { id: "dashboard", labelKey: "nav.dashboard", Icon: LayoutDashboard },
+  { id: "documents", labelKey: "nav.documents", Icon: FileText },
+  { id: "clients", labelKey: "nav.clients", Icon: Users },
+  { id: "settings", labelKey: "nav.settings", Icon: Settings },
+];
