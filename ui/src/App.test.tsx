@@ -26,6 +26,7 @@ function installHost(overrides: Record<string, CommandHandler> = {}) {
   return installFakeHost({
     ensure_app_data: appData,
     get_locale_pref: () => "es",
+    get_company_settings: () => null,
     ...sql.handlers,
     ...overrides,
   });
@@ -76,8 +77,9 @@ describe("start-up inside the host", () => {
     expect(screen.getByText("Cargando…")).toBeVisible();
     expect(await screen.findByRole("navigation", { name: "Main" })).toBeVisible();
     // The database connection is opened once per page life, so only the first test here sees the load.
+    // The overview's own reads follow once the shell is shown.
     const sent = fake.commandNames().filter((name) => name !== "plugin:sql|load");
-    expect(sent).toEqual(["ensure_app_data", "plugin:sql|select", "get_locale_pref"]);
+    expect(sent.slice(0, 3)).toEqual(["ensure_app_data", "plugin:sql|select", "get_locale_pref"]);
     expect(sidebarLabels()).toEqual(["Resumen", "Documentos", "Clientes", "Configuración"]);
     expect(screen.getByRole("button", { name: "Resumen" })).toHaveAttribute("aria-current", "page");
     expect(screen.getByText("Local-first · SQLite")).toBeVisible();

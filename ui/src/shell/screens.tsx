@@ -1,7 +1,8 @@
 import type { ComponentType } from "react";
 import { ClientsScreen } from "../clients/ClientsScreen";
+import { Dashboard } from "../dashboard/Dashboard";
+import { DocumentsScreen } from "../documents/DocumentsScreen";
 import { SettingsScreen } from "../settings/SettingsScreen";
-import { Placeholder } from "./Placeholder";
 import type { Section } from "./sections";
 
 /** What the shell gives every screen. Only the dashboard uses `onNavigate`. */
@@ -12,8 +13,8 @@ export interface ScreenProps {
 
 /** The screen shown in the content area for each section. */
 export const screens: Record<Section, ComponentType<ScreenProps>> = {
-  dashboard: () => <Placeholder titleKey="dashboard.title" />,
-  documents: () => <Placeholder titleKey="documents.title" />,
+  dashboard: Dashboard,
+  documents: DocumentsScreen,
   clients: ClientsScreen,
   settings: SettingsScreen,
 };

@@ -1,0 +1,101 @@
+import { FilePlus, FileText, Receipt, Users } from "lucide-react";
+import { useEffect, useState } from "react";
+import { useTranslation } from "react-i18next";
+import type { ScreenProps } from "../shell/screens";
+import { failureMessage } from "../store/host";
+import { ErrorBox } from "../ui/components/ErrorBox";
+import { PageHeader } from "../ui/components/PageHeader";
+import { Spinner } from "../ui/components/Spinner";
+import { emptyOverview, loadOverview, type Overview } from "./loadOverview";
+import { RecentDocuments } from "./RecentDocuments";
+import { StatCard } from "./StatCard";
+
+/** The first screen: counters, the latest documents, a greeting, and a hint to fill in the company. */
+export function Dashboard({ onNavigate }: ScreenProps) {
+  const { t } = useTranslation();
+  const [overview, setOverview] = useState<Overview>(emptyOverview);
+  const [loading, setLoading] = useState(true);
+  const [error, setError] = useState<string | null>(null);
+
+  useEffect(() => {
+    let shown = true;
+    loadOverview().then(
+      (loaded) => {
+        if (!shown) return;
+        setOverview(loaded);
+        setLoading(false);
+      },
+      (failure: unknown) => {
+        if (!shown) return;
+        setError(failureMessage(failure));
+        setLoading(false);
+      },
+    );
+    return () => {
+      shown = false;
+    };
+  }, []);
+
+  const { companyName } = overview;
+  return (
+    <div className="space-y-8">
+      <PageHeader
+        title={t("dashboard.title")}
+        subtitle={
+          companyName
+            ? t("dashboard.welcome_company", { name: companyName })
+            : t("dashboard.subtitle")
+        }
+      />
+      {error !== null && <ErrorBox message={error} />}
+      {loading ? (
+        <div className="flex items-center gap-2 text-sm text-gray-500">
+          <Spinner />
+          {t("common.loading")}
+        </div>
+      ) : (
+        <>
+          <div className="grid grid-cols-1 gap-4 sm:grid-cols-2 lg:grid-cols-4">
+            <StatCard
+              label={t("dashboard.stat_clients")}
+              value={overview.clients}
+              Icon={Users}
+              onClick={() => onNavigate("clients")}
+            />
+            <StatCard
+              label={t("dashboard.stat_quotes")}
+              value={overview.quotes}
+              Icon={FileText}
+              onClick={() => onNavigate("documents")}
+            />
+            <StatCard
+              label={t("dashboard.stat_invoices")}
+              value={overview.invoices}
+              Icon={Receipt}
+              onClick={() => onNavigate("documents")}
+            />
+            <StatCard
+              label={t("dashboard.stat_drafts")}
+              value={overview.drafts}
+              Icon={FilePlus}
+              onClick={() => onNavigate("documents")}
+            />
+          </div>
+          <RecentDocuments documents={overview.recent} onNavigate={onNavigate} />
+          {companyName === "" && (
+            <p className="text-sm text-gray-500">
+              {t("dashboard.setup_hint")}{" "}
+              <button
+                type="button"
+                onClick={() => onNavigate("settings")}
+                className="font-medium text-gray-900 underline-offset-2 hover:underline"
+              >
+                {t("nav.settings")}
+              </button>
+            </p>
+          )}
+        </>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,326 @@
+import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { exportPdf, printDocument } from "../../export";
+import { installAppHost, type AppHost } from "../../testing/appHost";
+import { removeFakeHost, type CommandHandler } from "../../testing/fakeHost";
+import { NoticeProvider } from "../notice/NoticeProvider";
+import type { Document, DocumentType } from "../types";
+import { DocumentEditor } from "./DocumentEditor";
+
+vi.mock("../../export", async (importOriginal) => {
+  const original = await importOriginal<typeof import("../../export")>();
+  return { ...original, exportPdf: vi.fn(), printDocument: vi.fn() };
+});
+
+afterEach(() => {
+  removeFakeHost();
+  vi.mocked(exportPdf).mockReset();
+  vi.mocked(printDocument).mockReset();
+});
+
+interface Opened {
+  app: AppHost;
+  onCancel: ReturnType<typeof vi.fn<() => void>>;
+  onSaved: ReturnType<typeof vi.fn<(saved: Document) => void>>;
+}
+
+async function openEditor(
+  options: {
+    documentId?: number;
+    type?: DocumentType;
+    arrange?: (app: AppHost) => void;
+    overrides?: Record<string, CommandHandler>;
+  } = {},
+): Promise<Opened> {
+  const app = installAppHost(options.overrides);
+  options.arrange?.(app);
+  const onCancel = vi.fn<() => void>();
+  const onSaved = vi.fn<(saved: Document) => void>();
+  render(
+    <NoticeProvider>
+      <DocumentEditor
+        documentId={options.documentId ?? null}
+        initialType={options.type ?? "invoice"}
+        onCancel={onCancel}
+        onSaved={onSaved}
+      />
+    </NoticeProvider>,
+  );
+  await screen.findByText("Datos del documento");
+  return { app, onCancel, onSaved };
+}
+
+const numberField = () => screen.getByRole("textbox", { name: "Número" });
+const total = () => screen.getByTestId("document-total").textContent;
+const counters = (app: AppHost) =>
+  app.sql.db.prepare("SELECT next_invoice_no, next_quote_no FROM company_settings").get();
+
+describe("opening", () => {
+  it("starts a new invoice from the settings, with one blank line and the Russian hint without clients", async () => {
+    await openEditor({
+      arrange: (app) => app.setSettings({ next_invoice_no: 5, default_irpf: 15 }),
+    });
+    expect(screen.getByRole("heading", { name: "Nuevo documento" })).toBeVisible();
+    expect(numberField()).toHaveValue("F-5");
+    expect(screen.getByRole("button", { name: "Factura" })).toHaveAttribute("aria-pressed", "true");
+    expect(screen.getAllByRole("textbox", { name: "Cantidad" })).toHaveLength(1);
+    expect(screen.getByText("Нет клиентов. Добавьте первого в разделе «Clientes».")).toBeVisible();
+    expect(screen.queryByRole("combobox")).toBeNull();
+    expect(screen.getByText("IRPF (15%)")).toBeVisible();
+    expect(total()).toBe("0,00\u00a0€");
+  });
+
+  it("offers every client with its tax id and e-mail when it has them", async () => {
+    await openEditor({
+      arrange: (app) => {
+        app.addClient("Beta", "B2", "b@x.es");
+        app.addClient("alfa");
+      },
+    });
+    const picker = screen.getByRole("combobox", { name: "Seleccionar" });
+    expect(
+      within(picker)
+        .getAllByRole("option")
+        .map((option) => option.textContent),
+    ).toEqual(["Seleccione un cliente", "alfa", "Beta · B2 · b@x.es"]);
+  });
+
+  it("shows a missing document's message and leaves through Cancelar", async () => {
+    installAppHost();
+    const onCancel = vi.fn();
+    render(
+      <NoticeProvider>
+        <DocumentEditor documentId={12} onCancel={onCancel} onSaved={vi.fn()} />
+      </NoticeProvider>,
+    );
+    expect(screen.getByText("Cargando editor…")).toBeVisible();
+    expect(await screen.findByText("Documento #12 no encontrado")).toBeVisible();
+    await userEvent.click(screen.getByRole("button", { name: "Cancelar" }));
+    expect(onCancel).toHaveBeenCalledOnce();
+  });
+
+  it("shows the host's message when the settings cannot be read", async () => {
+    installAppHost({
+      get_company_settings: () => {
+        throw new Error("open db: locked");
+      },
+    });
+    render(
+      <NoticeProvider>
+        <DocumentEditor onCancel={vi.fn()} onSaved={vi.fn()} />
+      </NoticeProvider>,
+    );
+    expect(await screen.findByText("open db: locked")).toBeVisible();
+  });
+});
+
+describe("type and number", () => {
+  it("switches the suggestion with the type until the first save, then keeps the number", async () => {
+    const { app } = await openEditor({
+      arrange: (a) => a.setSettings({ next_invoice_no: 5, next_quote_no: 3 }),
+    });
+    await userEvent.click(screen.getByRole("button", { name: "Presupuesto" }));
+    expect(numberField()).toHaveValue("P-3");
+    await userEvent.clear(numberField());
+    await userEvent.type(numberField(), "A-1");
+    await userEvent.click(screen.getByRole("button", { name: "Factura" }));
+    expect(numberField()).toHaveValue("F-5");
+
+    await userEvent.click(screen.getByRole("button", { name: "Exportar PDF" }));
+    expect(await screen.findByRole("dialog", { name: "Vista previa" })).toBeVisible();
+    expect(screen.getByRole("heading", { name: "Editar documento" })).toBeVisible();
+    expect(counters(app)).toEqual({ next_invoice_no: 6, next_quote_no: 3 });
+    await userEvent.click(screen.getByRole("button", { name: "Cerrar" }));
+    await userEvent.click(screen.getByRole("button", { name: "Presupuesto" }));
+    expect(numberField()).toHaveValue("F-5");
+  });
+});
+
+describe("lines", () => {
+  it("commits a typed price only when the field is left", async () => {
+    await openEditor();
+    const price = screen.getByRole("textbox", { name: "Precio unitario" });
+    expect(price).toHaveValue("");
+    expect(price).toHaveAttribute("placeholder", "0,00");
+    await userEvent.type(price, "12,5");
+    expect(total()).toBe("0,00\u00a0€");
+    await userEvent.tab();
+    expect(price).toHaveValue("12.5");
+    expect(total()).toBe("15,13\u00a0€");
+  });
+
+  it("commits on Enter and shows a quantity of 0 as an empty field with its placeholder", async () => {
+    await openEditor();
+    const qty = screen.getByRole("textbox", { name: "Cantidad" });
+    expect(qty).toHaveValue("1");
+    await userEvent.type(qty, "0{Enter}");
+    expect(qty).not.toHaveFocus();
+    expect(qty).toHaveValue("");
+    expect(qty).toHaveAttribute("placeholder", "1");
+  });
+
+  it("keeps one line at least and renumbers after a delete", async () => {
+    await openEditor();
+    const onlyDelete = screen.getByRole("button", { name: "Debe quedar al menos una línea" });
+    expect(onlyDelete).toBeDisabled();
+    expect(onlyDelete).toHaveAttribute("title", "Debe quedar al menos una línea");
+
+    await userEvent.click(screen.getByRole("button", { name: "Añadir línea" }));
+    await userEvent.click(screen.getByRole("button", { name: "Añadir línea" }));
+    const concepts = () => screen.getAllByRole("textbox", { name: "Concepto" });
+    await userEvent.type(concepts()[0], "a");
+    await userEvent.type(concepts()[1], "b");
+    await userEvent.type(concepts()[2], "c");
+    const deletes = screen.getAllByRole("button", { name: "Eliminar línea" });
+    expect(deletes).toHaveLength(3);
+    await userEvent.click(deletes[1]);
+    expect(concepts().map((field) => (field as HTMLInputElement).value)).toEqual(["a", "c"]);
+    await userEvent.click(screen.getAllByRole("button", { name: "Eliminar línea" })[0]);
+    expect(concepts().map((field) => (field as HTMLInputElement).value)).toEqual(["c"]);
+    expect(screen.getByRole("button", { name: "Debe quedar al menos una línea" })).toBeDisabled();
+  });
+});
+
+describe("rates", () => {
+  it("reads an emptied rate as 0 and shows the withholding row only above 0", async () => {
+    await openEditor();
+    const tax = screen.getByRole("spinbutton", { name: "IVA (%)" });
+    const irpf = screen.getByRole("spinbutton", { name: "IRPF (%)" });
+    fireEvent.change(tax, { target: { value: "10.5" } });
+    expect(screen.getByText("IVA (10.5%)")).toBeVisible();
+    fireEvent.change(tax, { target: { value: "" } });
+    expect(tax).toHaveValue(0);
+    expect(screen.getByText("IVA (0%)")).toBeVisible();
+    expect(screen.queryByText(/^IRPF \(/)).toBeNull();
+    fireEvent.change(irpf, { target: { value: "15" } });
+    expect(screen.getByText("IRPF (15%)")).toBeVisible();
+  });
+});
+
+describe("saving", () => {
+  it("saves the example invoice, reports it and hands it back", async () => {
+    const { app, onSaved } = await openEditor({
+      arrange: (a) => {
+        a.addClient("Ana");
+      },
+    });
+    await userEvent.selectOptions(screen.getByRole("combobox", { name: "Seleccionar" }), "Ana");
+    fireEvent.change(screen.getByRole("spinbutton", { name: "IRPF (%)" }), {
+      target: { value: "15" },
+    });
+    await userEvent.click(screen.getByRole("button", { name: "Añadir línea" }));
+    const qty = screen.getAllByRole("textbox", { name: "Cantidad" });
+    const price = screen.getAllByRole("textbox", { name: "Precio unitario" });
+    await userEvent.type(qty[0], "2");
+    await userEvent.type(price[0], "150");
+    await userEvent.clear(qty[1]);
+    await userEvent.type(qty[1], "1,5");
+    await userEvent.type(price[1], "40,33");
+    await userEvent.tab();
+    expect(total()).toBe("382,13\u00a0€");
+    expect(screen.getByText("−54,08 €")).toBeVisible();
+
+    await userEvent.click(screen.getAllByRole("button", { name: "Guardar Documento" })[0]);
+    expect(await screen.findByRole("status")).toHaveTextContent("Documento guardado correctamente");
+    expect(onSaved).toHaveBeenCalledOnce();
+    const saved = onSaved.mock.calls[0][0];
+    expect(saved).toMatchObject({ number: "F-1", total: 382.13, client: { name: "Ana" } });
+    expect(counters(app)).toEqual({ next_invoice_no: 2, next_quote_no: 1 });
+  });
+
+  it("shows the database's unique-rule message and saves once the number is changed", async () => {
+    const { onSaved } = await openEditor({ arrange: (app) => app.addDocument({ number: "F-1" }) });
+    const save = screen.getAllByRole("button", { name: "Guardar Documento" })[0];
+    await userEvent.click(save);
+    expect(await screen.findByRole("status")).toHaveTextContent(
+      "UNIQUE constraint failed: documents.type, documents.number",
+    );
+    expect(onSaved).not.toHaveBeenCalled();
+    expect(screen.getByRole("heading", { name: "Nuevo documento" })).toBeVisible();
+    await userEvent.clear(numberField());
+    await userEvent.type(numberField(), "F-2");
+    await userEvent.click(save);
+    await vi.waitFor(() => expect(onSaved).toHaveBeenCalledOnce());
+    expect(onSaved.mock.calls[0][0].number).toBe("F-2");
+  });
+
+  it("disables both header save buttons while a save runs", async () => {
+    let release: () => void = () => undefined;
+    const held = new Promise<void>((resolve) => (release = resolve));
+    const opened = await openEditor({
+      overrides: {
+        "plugin:sql|execute": async (args) => {
+          await held;
+          return opened.app.sql.handlers["plugin:sql|execute"](args);
+        },
+      },
+    });
+    try {
+      await userEvent.click(screen.getAllByRole("button", { name: "Guardar Documento" })[0]);
+      expect(screen.getAllByRole("button", { name: "Guardar Documento" })[0]).toBeDisabled();
+      expect(screen.getByRole("button", { name: "Exportar PDF" })).toBeDisabled();
+      for (const cancel of screen.getAllByRole("button", { name: "Cancelar" }))
+        expect(cancel).toBeEnabled();
+    } finally {
+      release();
+    }
+    await vi.waitFor(() => expect(opened.onSaved).toHaveBeenCalledOnce());
+  });
+});
+
+describe("preview", () => {
+  async function openPreview() {
+    const opened = await openEditor();
+    await userEvent.click(screen.getByRole("button", { name: "Exportar PDF" }));
+    await screen.findByRole("dialog", { name: "Vista previa" });
+    return opened;
+  }
+
+  it("shows the saved page in the print root and prints after 50 ms", async () => {
+    await openPreview();
+    const root = document.getElementById("pdf-print-root");
+    expect(root).not.toBeNull();
+    expect(within(root!).getByText("FACTURA")).toBeVisible();
+    expect(screen.getByText("F-1 · A4 — usa «Imprimir» para ver / guardar PDF")).toBeVisible();
+    vi.useFakeTimers();
+    try {
+      fireEvent.click(screen.getByRole("button", { name: "Imprimir / PDF" }));
+      act(() => vi.advanceTimersByTime(49));
+      expect(printDocument).not.toHaveBeenCalled();
+      act(() => vi.advanceTimersByTime(1));
+      expect(printDocument).toHaveBeenCalledOnce();
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it("exports the page under the number's file name and reports the written path", async () => {
+    vi.mocked(exportPdf).mockResolvedValue({ kind: "written", path: "/home/u/F-1.pdf" });
+    await openPreview();
+    await userEvent.click(screen.getByRole("button", { name: "Descargar archivo" }));
+    expect(exportPdf).toHaveBeenCalledWith(expect.any(HTMLElement), "F-1.pdf");
+    const notice = await screen.findByRole("status");
+    expect(notice).toHaveTextContent("PDF guardado:");
+    expect(notice.textContent).toContain("PDF guardado:\n/home/u/F-1.pdf");
+  });
+
+  it("says nothing when the save dialog is cancelled and adds the print advice to a failure", async () => {
+    vi.mocked(exportPdf).mockResolvedValueOnce({ kind: "cancelled" });
+    await openPreview();
+    const download = screen.getByRole("button", { name: "Descargar archivo" });
+    await userEvent.click(download);
+    await vi.waitFor(() => expect(download).toBeEnabled());
+    expect(screen.queryByRole("status")).toBeNull();
+
+    vi.mocked(exportPdf).mockRejectedValueOnce(
+      new Error("No se pudo guardar el archivo: disk full"),
+    );
+    await userEvent.click(download);
+    const notice = await screen.findByRole("status");
+    expect(notice.textContent).toBe(
+      "No se pudo guardar el archivo: disk full\n\nAlternativa: pulsa «Imprimir» → PDF → Guardar como PDF.",
+    );
+    expect(screen.getByRole("dialog", { name: "Vista previa" })).toBeVisible();
+  });
+});

@@ -1,0 +1,77 @@
+import { useMemo } from "react";
+import { ClientCard } from "./ClientCard";
+import { DocumentCard } from "./DocumentCard";
+import { isStored } from "./documentEdits";
+import { EditorError, EditorLoading } from "./EditorPanels";
+import { EditorHeader } from "./EditorHeader";
+import { LinesCard } from "./LinesCard";
+import { displayCurrencyCode, moneyFormatter } from "./money";
+import { NotesCard } from "./NotesCard";
+import { PreviewOverlay } from "./PreviewOverlay";
+import { TotalsCard } from "./TotalsCard";
+import { useEditor, type EditorInputs } from "./useEditor";
+
+/**
+ * Writes or changes one quote or invoice. Its texts are always Spanish. Needs a NoticeProvider
+ * above it: the notices of a save outlive the editor.
+ */
+export function DocumentEditor(inputs: EditorInputs) {
+  const editor = useEditor(inputs);
+  const { state } = editor;
+  const currencyCode = displayCurrencyCode(
+    state.phase === "ready" ? state.settings.currency_code : "",
+  );
+  const money = useMemo(() => moneyFormatter(currencyCode), [currencyCode]);
+
+  if (state.phase === "loading") return <EditorLoading />;
+  if (state.phase === "error")
+    return <EditorError message={state.message} onCancel={editor.cancel} />;
+
+  const doc = state.document;
+  return (
+    <div className="space-y-6">
+      <EditorHeader
+        stored={isStored(doc)}
+        saving={editor.saving}
+        previewSaving={editor.previewSaving}
+        onCancel={editor.cancel}
+        onPreview={editor.saveAndPreview}
+        onSave={editor.save}
+      />
+      <div className="grid grid-cols-1 items-start gap-6 lg:grid-cols-[minmax(0,1fr)_minmax(280px,320px)]">
+        <div className="space-y-5">
+          <DocumentCard document={doc} onEdit={editor.edit} />
+          <ClientCard clientId={doc.client_id} clients={state.clients} onEdit={editor.edit} />
+          <LinesCard
+            items={doc.items}
+            currencySymbol={doc.currency_symbol}
+            money={money}
+            onEdit={editor.edit}
+          />
+          <NotesCard notes={doc.notes} onEdit={editor.edit} />
+        </div>
+        <TotalsCard
+          document={doc}
+          currencyCode={currencyCode}
+          money={money}
+          saving={editor.saving}
+          onEdit={editor.edit}
+          onSave={editor.save}
+          onCancel={editor.cancel}
+        />
+      </div>
+      {editor.previewOpen && (
+        <PreviewOverlay
+          document={doc}
+          settings={state.settings}
+          logoUrl={state.logoUrl}
+          previewRef={editor.previewRef}
+          exporting={editor.exporting}
+          onPrint={editor.print}
+          onDownload={editor.download}
+          onClose={editor.closePreview}
+        />
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,55 @@
+import { FileDown, Save, X } from "lucide-react";
+import { Spinner } from "../../ui/components/Spinner";
+import { ICON, PRIMARY_BUTTON, SECONDARY_BUTTON } from "./styles";
+
+export interface EditorHeaderProps {
+  stored: boolean;
+  saving: boolean;
+  previewSaving: boolean;
+  onCancel: () => void;
+  onPreview: () => void;
+  onSave: () => void;
+}
+
+/** Title, and the cancel, export and save buttons. */
+export function EditorHeader({
+  stored,
+  saving,
+  previewSaving,
+  onCancel,
+  onPreview,
+  onSave,
+}: EditorHeaderProps) {
+  const busy = saving || previewSaving;
+  return (
+    <header className="flex flex-wrap items-start justify-between gap-4">
+      <div>
+        <h1 className="text-2xl font-semibold tracking-tight text-gray-900">
+          {stored ? "Editar documento" : "Nuevo documento"}
+        </h1>
+        <p className="mt-1 text-sm text-gray-500">
+          Presupuesto o factura · datos solo en este dispositivo
+        </p>
+      </div>
+      <div className="flex flex-wrap items-center gap-2">
+        <button type="button" onClick={onCancel} className={SECONDARY_BUTTON}>
+          <X aria-hidden="true" className={ICON} />
+          Cancelar
+        </button>
+        <button
+          type="button"
+          onClick={onPreview}
+          disabled={busy}
+          className={`${SECONDARY_BUTTON} text-gray-800`}
+        >
+          {previewSaving ? <Spinner /> : <FileDown aria-hidden="true" className={ICON} />}
+          Exportar PDF
+        </button>
+        <button type="button" onClick={onSave} disabled={busy} className={PRIMARY_BUTTON}>
+          {saving ? <Spinner /> : <Save aria-hidden="true" className={ICON} />}
+          Guardar Documento
+        </button>
+      </div>
+    </header>
+  );
+}

@@ -1,0 +1,127 @@
+import { Save } from "lucide-react";
+import { Spinner } from "../../ui/components/Spinner";
+import type { Document } from "../types";
+import type { DocumentEdit } from "./documentEdits";
+import { RateField } from "./RateField";
+import { CARD, ICON, PRIMARY_BUTTON, SECONDARY_BUTTON } from "./styles";
+
+export interface TotalsCardProps {
+  document: Document;
+  currencyCode: string;
+  money: (amount: number) => string;
+  saving: boolean;
+  onEdit: (edit: DocumentEdit) => void;
+  onSave: () => void;
+  onCancel: () => void;
+}
+
+function Row({
+  label,
+  amount,
+  className = "",
+}: {
+  label: string;
+  amount: string;
+  className?: string;
+}) {
+  return (
+    <div className={`flex items-center justify-between gap-3 text-sm ${className}`}>
+      <span>{label}</span>
+      <span className="tabular-nums">{amount}</span>
+    </div>
+  );
+}
+
+/** Subtotal, tax and withholding with their rates, the total, and the save buttons of a narrow window. */
+export function TotalsCard({
+  document: doc,
+  currencyCode,
+  money,
+  saving,
+  onEdit,
+  onSave,
+  onCancel,
+}: TotalsCardProps) {
+  const taxLabel = doc.tax_name || "IVA";
+  return (
+    <section className={`${CARD} lg:sticky lg:top-8`}>
+      <h2 className="mb-5 text-sm font-semibold text-gray-800">Totales</h2>
+      <div className="space-y-4">
+        <div className="flex items-center justify-between gap-3 text-sm">
+          <span className="text-gray-500">Subtotal</span>
+          <span className="text-gray-700 tabular-nums">{money(doc.subtotal)}</span>
+        </div>
+
+        <div className="space-y-2 border-t border-gray-100 pt-4">
+          <div className="flex items-center justify-between gap-3 text-sm text-gray-500">
+            <span>
+              {taxLabel} <span className="ml-1 text-gray-400">(%)</span>
+            </span>
+            <RateField
+              label={`${taxLabel} (%)`}
+              value={doc.tax_rate}
+              onChange={(value) => onEdit({ kind: "taxRate", value })}
+            />
+          </div>
+          <Row
+            label={`${doc.tax_name} (${String(doc.tax_rate)}%)`}
+            amount={money(doc.tax_amount)}
+            className="text-gray-500"
+          />
+        </div>
+
+        <div className="space-y-2 border-t border-gray-100 pt-4">
+          <div className="flex items-center justify-between gap-3 text-sm text-gray-500">
+            <span>
+              IRPF <span className="ml-1 text-gray-400">(%)</span>
+            </span>
+            <RateField
+              label="IRPF (%)"
+              value={doc.irpf_rate}
+              onChange={(value) => onEdit({ kind: "irpfRate", value })}
+            />
+          </div>
+          {doc.irpf_rate > 0 && (
+            <Row
+              label={`IRPF (${String(doc.irpf_rate)}%)`}
+              amount={`\u2212${money(doc.irpf_amount)}`}
+              className="text-red-600/80"
+            />
+          )}
+        </div>
+
+        <div className="border-t border-gray-200 pt-4">
+          <div className="flex items-center justify-between gap-3">
+            <span className="text-sm font-semibold tracking-wide text-gray-900 uppercase">
+              Total
+            </span>
+            <span
+              data-testid="document-total"
+              className="text-2xl font-semibold text-gray-900 tabular-nums"
+            >
+              {money(doc.total)}
+            </span>
+          </div>
+          <p className="mt-1 text-right text-[11px] text-gray-400">
+            Símbolo doc.: {doc.currency_symbol} · ISO: {currencyCode}
+          </p>
+        </div>
+      </div>
+
+      <div className="mt-6 space-y-2 border-t border-gray-100 pt-5 lg:hidden">
+        <button
+          type="button"
+          onClick={onSave}
+          disabled={saving}
+          className={`${PRIMARY_BUTTON} w-full`}
+        >
+          {saving ? <Spinner /> : <Save aria-hidden="true" className={ICON} />}
+          Guardar Documento
+        </button>
+        <button type="button" onClick={onCancel} className={`${SECONDARY_BUTTON} w-full`}>
+          Cancelar
+        </button>
+      </div>
+    </section>
+  );
+}

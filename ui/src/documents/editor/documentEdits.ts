@@ -1,0 +1,90 @@
+import type { ClientEntry } from "../../clients/repository";
+import type { CompanySettings } from "../../settings/companySettings";
+import { blankItem, computeTotals } from "../model";
+import { suggestedNumber } from "../numbering";
+import type { Client, Document, DocumentItem, DocumentType } from "../types";
+
+/** One change the user makes to the document on screen. */
+export type DocumentEdit =
+  | { kind: "number"; value: string }
+  | { kind: "issueDate"; value: string }
+  | { kind: "dueDate"; value: string }
+  | { kind: "notes"; value: string }
+  | { kind: "taxRate"; value: number }
+  | { kind: "irpfRate"; value: number }
+  | { kind: "type"; value: DocumentType }
+  | { kind: "client"; clientId: number | null }
+  | {
+      kind: "line";
+      key: string;
+      patch: Partial<Pick<DocumentItem, "concept" | "qty" | "unit_price">>;
+    }
+  | { kind: "addLine" }
+  | { kind: "removeLine"; key: string };
+
+/** What an edit may need besides the document: the settings and the client list read at opening. */
+export interface EditContext {
+  settings: CompanySettings;
+  clients: ClientEntry[];
+}
+
+function pickedClient(clientId: number | null, clients: ClientEntry[]): Client | null {
+  const entry = clientId === null ? undefined : clients.find((client) => client.id === clientId);
+  if (!entry) return null;
+  return { ...entry, created_at: "", updated_at: "" };
+}
+
+function edited(doc: Document, edit: DocumentEdit, { settings, clients }: EditContext): Document {
+  switch (edit.kind) {
+    case "number":
+      return { ...doc, number: edit.value };
+    case "issueDate":
+      return { ...doc, issue_date: edit.value };
+    case "dueDate":
+      return { ...doc, due_date: edit.value === "" ? null : edit.value };
+    case "notes":
+      return { ...doc, notes: edit.value };
+    case "taxRate":
+      return { ...doc, tax_rate: edit.value };
+    case "irpfRate":
+      return { ...doc, irpf_rate: edit.value };
+    case "type":
+      // A document that was never saved takes the chosen type's suggested number, even when the
+      // type does not change: choosing a type is how the user asks for a fresh suggestion.
+      return isStored(doc)
+        ? { ...doc, type: edit.value }
+        : { ...doc, type: edit.value, number: suggestedNumber(edit.value, settings) };
+    case "client":
+      return {
+        ...doc,
+        client_id: edit.clientId,
+        client: pickedClient(edit.clientId, clients),
+      };
+    case "line":
+      return {
+        ...doc,
+        items: doc.items.map((item) =>
+          item._key === edit.key ? { ...item, ...edit.patch } : item,
+        ),
+      };
+    case "addLine":
+      return { ...doc, items: [...doc.items, blankItem(doc.items.length)] };
+    case "removeLine":
+      if (doc.items.length <= 1) return doc;
+      return {
+        ...doc,
+        items: doc.items
+          .filter((item) => item._key !== edit.key)
+          .map((item, position) => (item.position === position ? item : { ...item, position })),
+      };
+  }
+}
+
+export function isStored(doc: Document): boolean {
+  return typeof doc.id === "number" && doc.id > 0;
+}
+
+/** The document after one edit, with every amount recomputed. */
+export function applyEdit(doc: Document, edit: DocumentEdit, context: EditContext): Document {
+  return computeTotals(edited(doc, edit, context));
+}

@@ -1,0 +1,49 @@
+import {
+  createContext,
+  useCallback,
+  useContext,
+  useEffect,
+  useRef,
+  useState,
+  type ReactNode,
+} from "react";
+import { Notice, type NoticeKind, type NoticeMessage } from "./Notice";
+
+/** How long a notice stays, from the moment it is shown. */
+export const NOTICE_DURATION_MS: Record<NoticeKind, number> = { success: 3200, error: 8000 };
+
+type ShowNotice = (kind: NoticeKind, message: string) => void;
+
+const NoticeContext = createContext<ShowNotice | null>(null);
+
+/**
+ * Holds the one notice of a screen and shows it over everything below. A new notice replaces the
+ * one on screen at once and keeps its own full time. The notice outlives the views inside (a saved
+ * editor hands back to the list while its notice stays).
+ */
+export function NoticeProvider({ children }: { children: ReactNode }) {
+  const [notice, setNotice] = useState<NoticeMessage | null>(null);
+  const timer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+
+  const show = useCallback<ShowNotice>((kind, message) => {
+    clearTimeout(timer.current);
+    setNotice({ kind, message });
+    timer.current = setTimeout(() => setNotice(null), NOTICE_DURATION_MS[kind]);
+  }, []);
+
+  useEffect(() => () => clearTimeout(timer.current), []);
+
+  return (
+    <NoticeContext.Provider value={show}>
+      {children}
+      {notice && <Notice kind={notice.kind} message={notice.message} />}
+    </NoticeContext.Provider>
+  );
+}
+
+/** Shows a notice through the nearest NoticeProvider. */
+export function useShowNotice(): ShowNotice {
+  const show = useContext(NoticeContext);
+  if (!show) throw new Error("useShowNotice needs a NoticeProvider");
+  return show;
+}

@@ -1,0 +1,38 @@
+// How the documents list and the overview write a document's date, amount, status and type. The
+// locale is the interface's formatting locale ("en-US", "pt-PT" or "es-ES").
+
+/**
+ * A stored date with a two-digit day, the abbreviated month and the full year, in the locale's order
+ * ("Mar 05, 2025", "05 mar 2025"). A date-only text is read at 12:00 local time so no time-zone
+ * offset moves it to another day; a text that does not read as a date is returned unchanged.
+ */
+export function formatSummaryDate(value: string, locale: string): string {
+  const instant = value.includes("T") ? new Date(value) : new Date(`${value}T12:00:00`);
+  if (Number.isNaN(instant.getTime())) return value;
+  return new Intl.DateTimeFormat(locale, {
+    day: "2-digit",
+    month: "short",
+    year: "numeric",
+  }).format(instant);
+}
+
+/** A total with exactly two decimals by the locale's number rules, a space and the stored symbol. */
+export function formatSummaryAmount(total: number, currencySymbol: string, locale: string): string {
+  const digits = new Intl.NumberFormat(locale, {
+    minimumFractionDigits: 2,
+    maximumFractionDigits: 2,
+  }).format(total);
+  return `${digits} ${currencySymbol}`;
+}
+
+export type ShownStatus = "draft" | "sent" | "paid" | "cancelled";
+
+/** The status a document shows: its own when it is sent, paid or cancelled, otherwise draft. */
+export function shownStatus(status: string): ShownStatus {
+  return status === "sent" || status === "paid" || status === "cancelled" ? status : "draft";
+}
+
+/** The translation key of a document's type: quotes are quotes, everything else an invoice. */
+export function typeLabelKey(type: string): string {
+  return type === "quote" ? "documents.type_quote" : "documents.type_invoice";
+}

@@ -1,0 +1,65 @@
+import { saveFileDialog, writeFileBase64 } from "../store/commands";
+import { failureMessage } from "../store/host";
+import { bytesToBase64 } from "./binaryText";
+import { buildPdf } from "./pdfBuilder";
+import { encodeRaster, type RenderedPage } from "./rasterEncoding";
+import { renderPage } from "./renderPage";
+
+export type ExportOutcome = { kind: "cancelled" } | { kind: "written"; path: string };
+
+/** The outside world of an export: the save dialog, the renderer, the PDF writer and the host's file writer. */
+export interface ExportSteps {
+  /** The absolute path the user chose, or null when the dialog was cancelled. */
+  chooseSavePath(suggestedName: string): Promise<string | null>;
+  renderPage(element: HTMLElement): Promise<RenderedPage>;
+  buildPdf(page: RenderedPage): Promise<Uint8Array>;
+  writeFile(path: string, dataBase64: string): Promise<unknown>;
+}
+
+/** Lets the page repaint (the export button's spinner) between the long steps of an export. */
+export function nextTask(): Promise<void> {
+  return new Promise((resolve) => setTimeout(resolve, 0));
+}
+
+export const hostExportSteps: ExportSteps = {
+  chooseSavePath: (suggestedName) =>
+    saveFileDialog({ defaultPath: suggestedName, filters: [{ name: "PDF", extensions: ["pdf"] }] }),
+  renderPage,
+  buildPdf: async (page) => buildPdf(await encodeRaster(page, nextTask)),
+  writeFile: writeFileBase64,
+};
+
+/**
+ * Exports the printable page as a PDF file: asks for the file in the save dialog first (nothing
+ * else happens when the user cancels), renders the page once, cuts it into A4 pages and has the
+ * host write the file. Fails with a message the editor shows as it is.
+ */
+export async function exportPdf(
+  element: HTMLElement,
+  suggestedName: string,
+  steps: ExportSteps = hostExportSteps,
+): Promise<ExportOutcome> {
+  const path = await steps.chooseSavePath(suggestedName);
+  if (path === null || path === undefined) return { kind: "cancelled" };
+
+  await nextTask();
+  let page: RenderedPage;
+  try {
+    page = await steps.renderPage(element);
+  } catch (failure) {
+    throw new Error(
+      `No se pudo renderizar el PDF (${failureMessage(failure)}). Usa «Imprimir» → Guardar como PDF.`,
+    );
+  }
+
+  const pdf = await steps.buildPdf(page);
+  await nextTask();
+  const dataBase64 = bytesToBase64(pdf);
+
+  try {
+    await steps.writeFile(path, dataBase64);
+  } catch (failure) {
+    throw new Error(`No se pudo guardar el archivo: ${failureMessage(failure)}`);
+  }
+  return { kind: "written", path };
+}

@@ -1,0 +1,3 @@
+export { exportPdf, type ExportOutcome } from "./exportPdf";
+export { pdfFileName } from "./pdfFileName";
+export { printDocument } from "./printDocument";

@@ -1,0 +1,55 @@
+import { deflateSync } from "node:zlib";
+import { describe, expect, it } from "vitest";
+import { buildPdf } from "./pdfBuilder";
+
+const PT_PER_MM = 72 / 25.4;
+const A4_W = 595.28 / PT_PER_MM;
+const A4_H = 841.89 / PT_PER_MM;
+
+function rasterOf(width: number, height: number) {
+  const rows = Buffer.alloc(height * (1 + width * 3), 255);
+  for (let y = 0; y < height; y++) rows[y * (1 + width * 3)] = 0;
+  return { width, height, flate: new Uint8Array(deflateSync(rows)) };
+}
+
+function text(bytes: Uint8Array): string {
+  return Buffer.from(bytes).toString("latin1");
+}
+
+describe("buildPdf", () => {
+  it("writes one page for an image at most one page high", async () => {
+    const pdf = text(await buildPdf(rasterOf(100, 141)));
+    expect(pdf.startsWith("%PDF-")).toBe(true);
+    expect(pdf.match(/\/Type \/Page\b/g)).toHaveLength(1);
+    const [, width, height] = pdf.match(/\/MediaBox \[0 0 (\S+) (\S+)\]/)!;
+    expect(Number(width)).toBeCloseTo(595.28, 6);
+    expect(Number(height)).toBeCloseTo(841.89, 6);
+  });
+
+  it("stores the image once, as given, and draws it shifted up one page height per page", async () => {
+    // 100 × 300 px drawn 210.0016 mm wide is 630 mm high: three pages.
+    const raster = rasterOf(100, 300);
+    const pdf = text(await buildPdf(raster));
+
+    expect(pdf.match(/\/Type \/Page\b/g)).toHaveLength(3);
+    expect(pdf.match(/\/Subtype \/Image/g)).toHaveLength(1);
+    expect(pdf).toMatch(/\/Width 100\b/);
+    expect(pdf).toMatch(/\/Height 300\b/);
+    expect(pdf).toContain("/Filter /FlateDecode");
+    expect(pdf).toContain(
+      "/DecodeParms <</Predictor 15 /Colors 3 /BitsPerComponent 8 /Columns 100>>",
+    );
+    expect(pdf).toContain(text(raster.flate));
+
+    // Each page draws "w 0 0 h x y cm": the image's bottom edge, in points from the page bottom.
+    const draws = [...pdf.matchAll(/([\d.]+) 0 0 ([\d.]+) ([-\d.]+) ([-\d.]+) cm\s*\/I\d+ Do/g)];
+    expect(draws).toHaveLength(3);
+    const imageHeightPt = ((300 * A4_W) / 100) * PT_PER_MM;
+    draws.forEach((draw, page) => {
+      expect(Number(draw[1])).toBeCloseTo(595.28, 2);
+      expect(Number(draw[2])).toBeCloseTo(imageHeightPt, 2);
+      expect(Number(draw[3])).toBe(0);
+      expect(Number(draw[4])).toBeCloseTo(841.89 - imageHeightPt + page * A4_H * PT_PER_MM, 2);
+    });
+  });
+});

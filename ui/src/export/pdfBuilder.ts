@@ -1,0 +1,66 @@
+import type { jsPDF as JsPdf } from "jspdf";
+import { bytesToBinaryString } from "./binaryText";
+import { drawnHeight, pageOffsets } from "./pageSlices";
+import type { EncodedRaster } from "./rasterEncoding";
+
+// jsPDF hands every image to a "process<FORMAT>" plugin that returns the image's PDF object. This
+// format takes the already compressed stream of encodeRaster as it is, so jsPDF neither decodes
+// nor recompresses anything; the byte array is looked up to find its pixel size.
+const FORMAT = "FLATE_RGB";
+const PAGE_IMAGE_ALIAS = "page";
+const encodedSizes = new WeakMap<Uint8Array, { width: number; height: number }>();
+
+interface ImageObject {
+  data: string;
+  width: number;
+  height: number;
+  colorSpace: string;
+  bitsPerComponent: number;
+  filter: string;
+  decodeParameters: string;
+  index: number;
+  alias: string;
+}
+
+type ImageProcessor = (data: Uint8Array, index: number, alias: string) => ImageObject;
+
+function registerFormat(api: object): void {
+  const plugins = api as Record<string, ImageProcessor | undefined>;
+  if (plugins[`process${FORMAT}`]) return;
+  plugins[`process${FORMAT}`] = (data, index, alias) => {
+    const size = encodedSizes.get(data);
+    if (!size) throw new Error("unknown page image");
+    return {
+      data: bytesToBinaryString(data),
+      width: size.width,
+      height: size.height,
+      colorSpace: "DeviceRGB",
+      bitsPerComponent: 8,
+      filter: "FlateDecode",
+      decodeParameters: `/Predictor 15 /Colors 3 /BitsPerComponent 8 /Columns ${size.width}`,
+      index,
+      alias,
+    };
+  };
+}
+
+/**
+ * A portrait A4 PDF (millimetres) showing the page image at the page's full width, cut into as many
+ * pages as its height needs: page k shows the image shifted up by k page heights. The image is
+ * stored once and drawn on every page.
+ */
+export async function buildPdf(raster: EncodedRaster): Promise<Uint8Array> {
+  const { jsPDF } = await import("jspdf");
+  registerFormat(jsPDF.API);
+  encodedSizes.set(raster.flate, { width: raster.width, height: raster.height });
+
+  const pdf: JsPdf = new jsPDF({ orientation: "portrait", unit: "mm", format: "a4" });
+  const pageWidth = pdf.internal.pageSize.getWidth();
+  const pageHeight = pdf.internal.pageSize.getHeight();
+  const imageHeight = drawnHeight(raster.width, raster.height, pageWidth);
+  pageOffsets(imageHeight, pageHeight).forEach((top, page) => {
+    if (page > 0) pdf.addPage();
+    pdf.addImage(raster.flate, FORMAT, 0, top, pageWidth, imageHeight, PAGE_IMAGE_ALIAS);
+  });
+  return new Uint8Array(pdf.output("arraybuffer"));
+}

@@ -1,0 +1,2 @@
+export { PrintableDocument, type PrintableDocumentProps } from "./PrintableDocument";
+export { NO_PRINT_CLASS, PRINT_CONTAINER_CLASS, PRINT_ROOT_ID } from "./printClasses";

@@ -1,0 +1,93 @@
+/**
+ * The desktop host as the screens see it in tests: the SQL service over a real in-memory SQLite
+ * database, and `get_company_settings` reading that same database's settings row.
+ */
+import { installFakeHost, type CommandHandler, type FakeHost } from "./fakeHost";
+import { createSqliteService, type SqliteService } from "./sqliteService";
+
+export interface AppHost {
+  sql: SqliteService;
+  host: FakeHost;
+  /** Adds a client row directly; gives its id. */
+  addClient(name: string, tax_id?: string | null, email?: string | null): number;
+  /** Adds a document row (and its lines) directly; gives its id. */
+  addDocument(row: Partial<StoredDocument> & { number: string }, lines?: StoredLine[]): number;
+  /** Changes columns of the settings row. */
+  setSettings(values: Record<string, string | number | null>): void;
+}
+
+export interface StoredDocument {
+  type: string;
+  number: string;
+  status: string;
+  client_id: number | null;
+  issue_date: string;
+  total: number;
+  currency_symbol: string;
+  tax_name: string;
+  tax_rate: number;
+}
+
+export type StoredLine = [concept: string, qty: number, unitPrice: number];
+
+export function installAppHost(overrides: Record<string, CommandHandler> = {}): AppHost {
+  const sql = createSqliteService();
+  const host = installFakeHost({
+    get_company_settings: () => {
+      const row = sql.db.prepare("SELECT * FROM company_settings WHERE id = 1").get() as
+        Record<string, unknown> | undefined;
+      if (!row) return null;
+      const { id: _id, updated_at: _updated, ...settings } = row;
+      return settings;
+    },
+    ...sql.handlers,
+    ...overrides,
+  });
+
+  return {
+    sql,
+    host,
+    addClient(name, tax_id = null, email = null) {
+      const result = sql.db
+        .prepare("INSERT INTO clients (name, tax_id, email) VALUES (?, ?, ?)")
+        .run(name, tax_id, email);
+      return Number(result.lastInsertRowid);
+    },
+    addDocument(row, lines = []) {
+      const doc: StoredDocument = {
+        type: "invoice",
+        status: "draft",
+        client_id: null,
+        issue_date: "2025-03-05",
+        total: 0,
+        currency_symbol: "€",
+        tax_name: "IVA",
+        tax_rate: 21,
+        ...row,
+      };
+      const result = sql.db
+        .prepare(
+          `INSERT INTO documents (type, number, status, client_id, issue_date, total, currency_symbol, tax_name, tax_rate)
+           VALUES (@type, @number, @status, @client_id, @issue_date, @total, @currency_symbol, @tax_name, @tax_rate)`,
+        )
+        .run(doc);
+      const id = Number(result.lastInsertRowid);
+      const insertLine = sql.db.prepare(
+        `INSERT INTO document_items (document_id, position, concept, qty, unit_price, line_total)
+         VALUES (?, ?, ?, ?, ?, ?)`,
+      );
+      lines.forEach(([concept, qty, unitPrice], position) =>
+        insertLine.run(id, position, concept, qty, unitPrice, qty * unitPrice),
+      );
+      return id;
+    },
+    setSettings(values) {
+      const columns = Object.keys(values);
+      sql.db
+        .prepare(
+          `UPDATE company_settings SET ${columns.map((column) => `${column} = @${column}`).join(", ")} WHERE id = 1`,
+        )
+        .run(values);
+    },
+  };
+}
