@@ -123,7 +123,8 @@ describe("hostExportSteps", () => {
     });
 
     expect(host).toHaveBeenNthCalledWith(1, "plugin:dialog|save", {
-      options: { defaultPath: "P_2025_7.pdf", filters: [{ name: "PDF", extensions: ["pdf"] }] },
+      defaultPath: "P_2025_7.pdf",
+      filters: [{ name: "PDF", extensions: ["pdf"] }],
     });
     expect(host).toHaveBeenCalledTimes(2);
     const [cmd, args] = host.mock.calls[1] as unknown as [
