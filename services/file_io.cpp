@@ -33,6 +33,11 @@ private:
 
 }  // namespace
 
+std::error_code check_os_path(const std::filesystem::path& path) {
+    if (path.native().find('\0') != std::string::npos) return std::make_error_code(std::errc::invalid_argument);
+    return {};
+}
+
 std::error_code write_whole_file(const std::filesystem::path& path, std::string_view bytes) {
     FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (file.get() < 0) return last_error();

@@ -7,6 +7,10 @@
 
 namespace tallio::services {
 
+// A path that the operating system can take whole: text with a NUL byte would be cut short there
+// and name another file. Returns EINVAL for such a path.
+std::error_code check_os_path(const std::filesystem::path& path);
+
 // Writes `bytes` to `path` in place: the file is created (0666 narrowed by the file-creation mask)
 // or truncated. Returns the operating system's error, if any.
 std::error_code write_whole_file(const std::filesystem::path& path, std::string_view bytes);

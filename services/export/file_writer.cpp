@@ -10,6 +10,7 @@ namespace tallio::services {
 
 Status write_file_bytes(std::string_view path, std::string_view bytes) {
     const std::filesystem::path file(path);
+    if (const std::error_code error = check_os_path(file)) return fail("write file: " + error.message());
     const std::filesystem::path parent = file.parent_path();
     if (!parent.empty()) {
         std::error_code error;

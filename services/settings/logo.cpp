@@ -4,6 +4,7 @@
 #include <array>
 #include <filesystem>
 
+#include "services/file_io.hpp"
 #include "services/settings/open_db.hpp"
 #include "services/settings/statement.hpp"
 #include "services/text.hpp"
@@ -16,6 +17,7 @@ namespace fs = std::filesystem;
 constexpr std::array<std::string_view, 5> kImageExtensions = {"png", "jpg", "jpeg", "webp", "gif"};
 
 bool names_regular_file(const fs::path& path) {
+    if (check_os_path(path)) return false;
     std::error_code error;
     return fs::is_regular_file(fs::status(path, error));
 }

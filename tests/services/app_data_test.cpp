@@ -1,6 +1,5 @@
 #include "services/app_data.hpp"
 
-
 #include "fixture.hpp"
 
 namespace tallio::testing {

@@ -1,7 +1,8 @@
 import type { ComponentType } from "react";
+import { ClientsScreen } from "../clients/ClientsScreen";
 import { Dashboard } from "../dashboard/Dashboard";
 import { DocumentsScreen } from "../documents/DocumentsScreen";
-import { Placeholder } from "./Placeholder";
+import { SettingsScreen } from "../settings/SettingsScreen";
 import type { Section } from "./sections";
 
 /** What the shell gives every screen. Only the dashboard uses `onNavigate`. */
@@ -14,6 +15,6 @@ export interface ScreenProps {
 export const screens: Record<Section, ComponentType<ScreenProps>> = {
   dashboard: Dashboard,
   documents: DocumentsScreen,
-  clients: () => <Placeholder titleKey="clients.title" />,
-  settings: () => <Placeholder titleKey="settings.title" />,
+  clients: ClientsScreen,
+  settings: SettingsScreen,
 };

@@ -1,0 +1,186 @@
+// Starts the real program under the virtual display and drives it through WebKitWebDriver.
+import { existsSync, readFileSync, writeFileSync, chmodSync, mkdirSync } from "node:fs";
+import { createServer } from "node:net";
+import { spawnSync } from "node:child_process";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { test } from "node:test";
+import { Builder } from "selenium-webdriver";
+
+import { virtualDisplay } from "./display.mjs";
+import { makeDirs, removeDirs, folderEnv } from "./dirs.mjs";
+import { startProcess, stopProcess } from "./processes.mjs";
+
+const e2eDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
+export const repoDir = path.resolve(e2eDir, "..");
+export const artifactsDir = path.join(e2eDir, "artifacts");
+
+// The test build of the program; TALLIO_BINARY points the harness at another build.
+export const binaryPath = process.env.TALLIO_BINARY
+  ? path.resolve(process.env.TALLIO_BINARY)
+  : path.join(repoDir, "build", "e2e", "tallio-local");
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.unref();
+    server.on("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+async function waitFor(check, { timeoutMs, what }) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    if (await check()) return;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+// A script that gives the app this run's folders and sends its error stream to dirs.log.
+// With `recordExitCode`, the app's exit code is written to dirs.exitCode when it ends.
+function writeWrapper(dirs, { recordExitCode }) {
+  const quote = (text) => `'${text.replaceAll("'", "'\\''")}'`;
+  const exports = Object.entries(folderEnv(dirs)).map(([name, value]) => `export ${name}=${quote(value)}`);
+  const launch = recordExitCode
+    ? [`${quote(binaryPath)} 2>>${quote(dirs.log)}`, `echo $? > ${quote(dirs.exitCode)}`]
+    : [`exec ${quote(binaryPath)} 2>>${quote(dirs.log)}`];
+  const wrapper = path.join(dirs.root, "tallio-local");
+  writeFileSync(wrapper, ["#!/bin/sh", ...exports, ...launch, ""].join("\n"));
+  chmodSync(wrapper, 0o755);
+  return wrapper;
+}
+
+// The processes a process started, at any depth (the app, launched by the driver through its wrapper).
+function descendantsOf(pid) {
+  const listed = spawnSync("pgrep", ["-P", String(pid)], { encoding: "utf8" });
+  const children = listed.stdout.split("\n").filter(Boolean).map(Number);
+  return children.flatMap((child) => [child, ...descendantsOf(child)]);
+}
+
+function killIfAlive(pid) {
+  try {
+    process.kill(pid, "SIGKILL");
+  } catch {
+    // already gone
+  }
+}
+
+async function startDriver(display) {
+  const port = await freePort();
+  const driver = startProcess("WebKitWebDriver", [`--port=${port}`], { env: { ...process.env, DISPLAY: display } });
+  const url = `http://127.0.0.1:${port}`;
+  await waitFor(
+    async () => {
+      if (driver.exitCode !== null) throw new Error(`WebKitWebDriver exited with ${driver.exitCode}`);
+      return fetch(`${url}/status`).then(
+        (response) => response.ok,
+        () => false,
+      );
+    },
+    { timeoutMs: 10000, what: "WebKitWebDriver" },
+  );
+  return { process: driver, url };
+}
+
+/**
+ * Starts the app with fresh folders. `prepare(dirs)` runs before the start, to lay files out.
+ * Resolves once the entry page has loaded and the bridge is present.
+ */
+export async function startApp({ prepare, recordExitCode = false } = {}) {
+  if (!existsSync(binaryPath)) throw new Error(`${binaryPath} is missing: run \`make e2e-build\``);
+  const display = await virtualDisplay();
+  const dirs = makeDirs();
+  await prepare?.(dirs);
+  const wrapper = writeWrapper(dirs, { recordExitCode });
+  const webDriver = await startDriver(display);
+
+  let driver;
+  const quit = async () => {
+    const launched = descendantsOf(webDriver.process.pid);
+    // Ending the session closes the app's window; the driver may then report the window gone.
+    await driver?.quit().catch(() => {});
+    await stopProcess(webDriver.process);
+    for (const pid of launched) killIfAlive(pid);
+    removeDirs(dirs);
+  };
+  try {
+    driver = await new Builder()
+      .usingServer(webDriver.url)
+      .withCapabilities({
+        browserName: "tallio-local",
+        "webkitgtk:browserOptions": { binary: wrapper, args: [] },
+      })
+      .build();
+    await driver.manage().setTimeouts({ script: 30000 });
+    await driver.wait(
+      () => driver.executeScript("return document.readyState === 'complete' && window.__TALLIO_HOST__ === true"),
+      15000,
+    );
+  } catch (error) {
+    const log = existsSync(dirs.log) ? readFileSync(dirs.log, "utf8") : "";
+    await quit();
+    throw new Error(`the app did not start: ${error.message}\n${log}`);
+  }
+  return { driver, dirs, display, quit };
+}
+
+function fileName(text) {
+  return text.replace(/[^A-Za-z0-9._-]+/g, "_").slice(0, 120);
+}
+
+/**
+ * Saves the page as the web view shows it into e2e/artifacts/<name>.png and, when ImageMagick is
+ * present, the whole display (native dialogs included) into <name>.display.png.
+ */
+export async function saveScreenshot(app, name) {
+  mkdirSync(artifactsDir, { recursive: true });
+  const base = path.join(artifactsDir, fileName(name));
+  const image = await app.driver.takeScreenshot().catch(() => null);
+  if (image) writeFileSync(`${base}.png`, image, "base64");
+  spawnSync("import", ["-display", app.display, "-window", "root", `${base}.display.png`], { stdio: "ignore" });
+}
+
+/**
+ * A test that runs against a freshly started app; the app is always shut down afterwards, and a
+ * screenshot of a failure is saved into e2e/artifacts/.
+ */
+export function appTest(name, body, { timeout = 90000, ...options } = {}) {
+  return test(name, { timeout }, async (t) => {
+    const app = await startApp(options);
+    try {
+      await body(app, t);
+    } catch (error) {
+      await saveScreenshot(app, name).catch(() => {});
+      throw error;
+    } finally {
+      await app.quit();
+    }
+  });
+}
+
+/**
+ * Runs the program without the driver, with the folders of `dirs`, until it ends or `timeoutMs`
+ * passes (then it is killed). Resolves with {code, signal, stderr, timedOut}.
+ */
+export async function runAppDirectly(dirs, { timeoutMs = 20000 } = {}) {
+  const display = await virtualDisplay();
+  const app = startProcess(binaryPath, [], {
+    env: { ...process.env, ...folderEnv(dirs), DISPLAY: display },
+    stdio: ["ignore", "ignore", "pipe"],
+  });
+  let stderr = "";
+  app.stderr.on("data", (chunk) => (stderr += chunk));
+  let timedOut = false;
+  const timer = setTimeout(() => {
+    timedOut = true;
+    app.kill("SIGKILL");
+  }, timeoutMs);
+  const [code, signal] = await new Promise((resolve) => app.once("close", (...ended) => resolve(ended)));
+  clearTimeout(timer);
+  return { code, signal, stderr, timedOut };
+}

@@ -1,0 +1,75 @@
+// Answers the app's native dialogs through xdotool. There is no window manager on the virtual
+// display, so a dialog is found by its title and focused directly.
+import { execFile } from "node:child_process";
+import { promisify } from "node:util";
+
+import { virtualDisplay } from "./display.mjs";
+
+const run = promisify(execFile);
+const MAIN_WINDOW_TITLE = "TALLIO Local";
+
+async function xdotool(...args) {
+  const { stdout } = await run("xdotool", args, { env: { ...process.env, DISPLAY: await virtualDisplay() } });
+  return stdout.trim();
+}
+
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function isOpen(dialog) {
+  return (await visibleWindows()).some((window) => window.id === dialog.id);
+}
+
+async function visibleWindows() {
+  const ids = await xdotool("search", "--onlyvisible", "--name", ".").catch(() => "");
+  const windows = [];
+  for (const id of ids.split("\n").filter(Boolean)) {
+    const name = await xdotool("getwindowname", id).catch(() => null);
+    if (name !== null) windows.push({ id, name });
+  }
+  return windows;
+}
+
+/** Waits for a visible dialog (titled `title`, or any window but the main one) and focuses it. */
+export async function findDialog({ title, timeoutMs = 15000 } = {}) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const dialog = (await visibleWindows()).find((window) =>
+      title === undefined ? window.name !== MAIN_WINDOW_TITLE : window.name === title,
+    );
+    if (dialog) {
+      // Let the dialog finish laying out before keys arrive.
+      await pause(300);
+      await xdotool("windowfocus", "--sync", dialog.id);
+      return dialog;
+    }
+    if (Date.now() > deadline) throw new Error(`no dialog ${title ?? ""} appeared`);
+    await pause(100);
+  }
+}
+
+/** Types an absolute path into the open save dialog and accepts it. */
+export async function answerSaveDialog(filePath, { title } = {}) {
+  await findDialog({ title });
+  await xdotool("key", "--clearmodifiers", "ctrl+a");
+  await xdotool("type", "--delay", "5", filePath);
+  await xdotool("key", "Return");
+}
+
+/** Types an absolute path into the open-file dialog's location field and accepts it. */
+export async function answerOpenDialog(filePath, { title } = {}) {
+  const dialog = await findDialog({ title });
+  await xdotool("key", "--clearmodifiers", "ctrl+l");
+  await xdotool("type", "--delay", "5", filePath);
+  // The location field completes what was typed; accept once it has settled, and again if the
+  // first Return only took the completion.
+  await pause(500);
+  await xdotool("key", "Return");
+  await pause(500);
+  if (await isOpen(dialog)) await xdotool("key", "--window", dialog.id, "Return");
+}
+
+/** Closes the open dialog as the user's Escape key would (cancel, or dismiss a message). */
+export async function cancelDialog({ title } = {}) {
+  await findDialog({ title });
+  await xdotool("key", "Escape");
+}

@@ -1,0 +1,33 @@
+// A fresh home, data and configuration folder for one run of the app.
+import { mkdtempSync, mkdirSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+
+export const APP_ID = "app.tallio.local";
+
+export function makeDirs() {
+  const root = mkdtempSync(path.join(tmpdir(), "tallio-e2e-"));
+  const dirs = {
+    root,
+    home: path.join(root, "home"),
+    dataHome: path.join(root, "data"),
+    configHome: path.join(root, "config"),
+    // The program's own folders inside them.
+    appData: path.join(root, "data", APP_ID),
+    appConfig: path.join(root, "config", APP_ID),
+    // Where the app's standard error goes, and its exit code when asked for.
+    log: path.join(root, "app.log"),
+    exitCode: path.join(root, "exit-code"),
+  };
+  for (const folder of [dirs.home, dirs.dataHome, dirs.configHome]) mkdirSync(folder, { recursive: true });
+  return dirs;
+}
+
+export function removeDirs(dirs) {
+  rmSync(dirs.root, { recursive: true, force: true });
+}
+
+// The environment that gives the app these folders.
+export function folderEnv(dirs) {
+  return { HOME: dirs.home, XDG_DATA_HOME: dirs.dataHome, XDG_CONFIG_HOME: dirs.configHome };
+}

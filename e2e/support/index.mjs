@@ -1,0 +1,6 @@
+export { startApp, appTest, runAppDirectly, saveScreenshot, binaryPath, repoDir } from "./app.mjs";
+export { invokeInPage, fetchInPage, loadImageInPage, assetUrl } from "./page.mjs";
+export { answerSaveDialog, answerOpenDialog, cancelDialog, findDialog } from "./dialogs.mjs";
+export { virtualDisplay } from "./display.mjs";
+export { makeDirs, removeDirs, folderEnv, APP_ID } from "./dirs.mjs";
+export { PNG_2X2, JPEG_2X2 } from "./fixtures.mjs";

@@ -1,0 +1,47 @@
+import assert from "node:assert/strict";
+import { mkdirSync, symlinkSync, writeFileSync } from "node:fs";
+import path from "node:path";
+
+import { appTest, assetUrl, fetchInPage, loadImageInPage, JPEG_2X2, PNG_2X2 } from "../support/index.mjs";
+
+function layOutFiles(dirs) {
+  const assets = path.join(dirs.appData, "assets");
+  const desktop = path.join(dirs.home, "Desktop");
+  mkdirSync(assets, { recursive: true });
+  mkdirSync(desktop, { recursive: true });
+  writeFileSync(path.join(assets, "user_logo.png"), PNG_2X2);
+  writeFileSync(path.join(assets, "jpeg_named.png"), JPEG_2X2);
+  writeFileSync(path.join(desktop, "photo.png"), PNG_2X2);
+  symlinkSync(path.join(desktop, "photo.png"), path.join(assets, "escape.png"));
+}
+
+appTest(
+  "asset URLs show images from the program's folders and refuse every other file",
+  async ({ driver, dirs }) => {
+    const assets = path.join(dirs.appData, "assets");
+    const logo = await assetUrl(driver, path.join(assets, "user_logo.png"));
+    assert.equal(logo, `asset://localhost/${encodeURIComponent(path.join(assets, "user_logo.png"))}`);
+    assert.deepEqual(await loadImageInPage(driver, logo), { loaded: true, width: 2, drawable: true });
+
+    // The content decides the type, not the name.
+    const jpeg = await fetchInPage(driver, await assetUrl(driver, path.join(assets, "jpeg_named.png")));
+    assert.equal(jpeg.status, 200);
+    assert.equal(jpeg.contentType, "image/jpeg");
+    assert.equal(jpeg.base64, JPEG_2X2.toString("base64"));
+
+    const refused = [
+      path.join(dirs.home, "Desktop", "photo.png"),
+      path.join(assets, "..", "..", "..", "home", "Desktop", "photo.png"),
+      path.join(assets, "escape.png"),
+      "/etc/passwd",
+    ];
+    for (const file of refused) {
+      const url = await assetUrl(driver, file);
+      assert.deepEqual(await loadImageInPage(driver, url), { loaded: false }, file);
+      assert.equal((await fetchInPage(driver, url)).status, 403, file);
+    }
+    const missing = await fetchInPage(driver, await assetUrl(driver, path.join(assets, "missing.png")));
+    assert.equal(missing.status, 404);
+  },
+  { prepare: layOutFiles },
+);

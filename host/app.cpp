@@ -1,0 +1,80 @@
+#include "host/app.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "host/app_scheme.hpp"
+#include "host/asset_scheme.hpp"
+#include "host/automation.hpp"
+#include "host/command_bridge.hpp"
+#include "host/dialog_service.hpp"
+#include "host/embedded_bundle.hpp"
+#include "host/gobject_ptr.hpp"
+#include "host/main_window.hpp"
+#include "host/xdg_folders.hpp"
+#include "services/dispatcher.hpp"
+#include "store/sql_service.hpp"
+
+namespace tallio::host {
+
+namespace {
+
+constexpr Automation kAutomation = TALLIO_AUTOMATION_BUILD ? Automation::on : Automation::off;
+constexpr const char* kDatabaseAddress = "sqlite:app_data.db";
+
+int stop(const std::string& reason) {
+    std::cerr << "error while running TALLIO Local: " << reason << std::endl;
+    return 1;
+}
+
+// The folders whose files asset URLs may reach: the data and configuration folders, the local
+// data folder (the data folder here) and the resource folder (the executable's folder).
+AssetScope asset_scope(const services::FolderResolver& folders) {
+    std::vector<std::filesystem::path> roots;
+    if (auto data = folders.user_data_dir()) roots.push_back(data.value() / services::kAppIdentifier);
+    if (auto config = app_config_folder(folders)) roots.push_back(config.value());
+    std::error_code ec;
+    const auto executable = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) roots.push_back(executable.parent_path());
+    return AssetScope(std::move(roots));
+}
+
+}  // namespace
+
+int run() {
+    XdgFolders folders;
+    auto sql = store::SqlService::create([&folders] { return app_config_folder(folders); }, store::app_migrations());
+    if (auto preloaded = sql->preload(kDatabaseAddress); !preloaded) return stop(preloaded.error());
+
+    // No command line is read: GTK gets no arguments.
+    if (!gtk_init_check(nullptr, nullptr)) return stop("cannot open the display");
+
+    const Bundle bundle(embedded_bundle());
+    const AssetScope assets = asset_scope(folders);
+    const services::CommandDispatcher dispatcher(folders);
+
+    GObjectPtr<WebKitWebContext> context(webkit_web_context_new());
+    register_app_scheme(context.get(), bundle);
+    register_asset_scheme(context.get(), assets);
+
+    GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
+    const MainWindow main_window = open_main_window(context.get(), content.get(), kAutomation);
+    DialogService dialogs(main_window.window);
+    CommandBridge bridge(content.get(), main_window.view, dispatcher, *sql, dialogs);
+    if (kAutomation == Automation::on) allow_automation(context.get(), main_window.view);
+    load_entry_page(main_window);
+
+    // Lays out the data folders; the page asks again at its start and shows any failure itself.
+    (void)dispatcher.dispatch("ensure_app_data", nlohmann::json::object());
+
+    gtk_main();
+    sql->close_all();
+    return 0;
+}
+
+}  // namespace tallio::host

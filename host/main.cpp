@@ -1,0 +1,3 @@
+#include "host/app.hpp"
+
+int main() { return tallio::host::run(); }

@@ -1,0 +1,74 @@
+#include "host/main_window.hpp"
+
+#include <string>
+
+#include "host/core/bridge_call.hpp"
+#include "host/gobject_ptr.hpp"
+
+namespace tallio::host {
+
+namespace {
+
+constexpr const char* kTitle = "TALLIO Local";
+constexpr int kWidth = 1100;
+constexpr int kHeight = 760;
+constexpr guint32 kIconColour = 0x007AFFFF;  // RGBA
+
+GdkPixbuf* window_icon() {
+    GdkPixbuf* icon = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 32, 32);
+    gdk_pixbuf_fill(icon, kIconColour);
+    return icon;
+}
+
+// Only the program's own pages (and the blank documents that page libraries create in frames)
+// may be shown; no link, redirect or script leads anywhere else, and no second window opens.
+gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    const std::string target = uri != nullptr ? uri : "";
+    if (is_app_uri(target) || target == "about:blank" || target == "about:srcdoc") return FALSE;
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+}
+
+}  // namespace
+
+MainWindow open_main_window(WebKitWebContext* context, WebKitUserContentManager* content, Automation automation) {
+    WebKitSettings* settings = webkit_settings_new();
+    webkit_settings_set_enable_javascript(settings, TRUE);
+    // The build that tests drive is also the developers' build: it offers the web inspector.
+    webkit_settings_set_enable_developer_extras(settings, automation == Automation::on);
+
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                              content, "settings", settings, "is-controlled-by-automation",
+                                              automation == Automation::on, nullptr));
+    g_object_unref(settings);
+    g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy), nullptr);
+
+    auto* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    gtk_window_set_title(window, kTitle);
+    gtk_window_set_default_size(window, kWidth, kHeight);
+    gtk_window_set_resizable(window, TRUE);
+    GObjectPtr<GdkPixbuf> icon(window_icon());
+    gtk_window_set_icon(window, icon.get());
+    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+    g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+    // A close asked of the view (by automation, or by the page) closes the window with it.
+    g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_widget_destroy), window);
+
+    gtk_widget_show_all(GTK_WIDGET(window));
+    gtk_widget_grab_focus(GTK_WIDGET(view));
+    return MainWindow{window, view};
+}
+
+void load_entry_page(const MainWindow& main_window) {
+    webkit_web_view_load_uri(main_window.view, (std::string(kAppOrigin) + "/index.html").c_str());
+}
+
+}  // namespace tallio::host

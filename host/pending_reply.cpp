@@ -1,0 +1,55 @@
+#include "host/pending_reply.hpp"
+
+#include <utility>
+
+namespace tallio::host {
+
+PendingReply::PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
+    : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
+
+PendingReply::PendingReply(PendingReply&& other) noexcept
+    : reply_(std::exchange(other.reply_, nullptr)), context_(std::exchange(other.context_, nullptr)) {}
+
+PendingReply& PendingReply::operator=(PendingReply&& other) noexcept {
+    if (this != &other) {
+        release();
+        reply_ = std::exchange(other.reply_, nullptr);
+        context_ = std::exchange(other.context_, nullptr);
+    }
+    return *this;
+}
+
+PendingReply::~PendingReply() {
+    if (reply_ != nullptr) answer(fail("command was dropped without an answer"));
+}
+
+void PendingReply::answer(const Result<nlohmann::json>& result) {
+    if (result) {
+        resolve_with_json_text(result.value().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    } else {
+        reject(result.error());
+    }
+}
+
+void PendingReply::resolve_with_json_text(const std::string& json_text) {
+    if (reply_ == nullptr) return;
+    JSCValue* value = jsc_value_new_string(context_, json_text.c_str());
+    webkit_script_message_reply_return_value(reply_, value);
+    g_object_unref(value);
+    release();
+}
+
+void PendingReply::reject(const std::string& message) {
+    if (reply_ == nullptr) return;
+    webkit_script_message_reply_return_error_message(reply_, message.c_str());
+    release();
+}
+
+void PendingReply::release() {
+    if (reply_ != nullptr) webkit_script_message_reply_unref(reply_);
+    if (context_ != nullptr) g_object_unref(context_);
+    reply_ = nullptr;
+    context_ = nullptr;
+}
+
+}  // namespace tallio::host

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "store/result.hpp"
+
+namespace tallio::host {
+
+// The one answer a page's command is owed. Move-only; answering twice is impossible, and a reply
+// dropped unanswered fails the page's call rather than leaving it pending forever.
+class PendingReply {
+public:
+    PendingReply(WebKitScriptMessageReply* reply, JSCContext* context);
+    PendingReply(PendingReply&& other) noexcept;
+    PendingReply& operator=(PendingReply&& other) noexcept;
+    PendingReply(const PendingReply&) = delete;
+    PendingReply& operator=(const PendingReply&) = delete;
+    ~PendingReply();
+
+    // The page receives the value as JSON text; its bridge script parses it.
+    void answer(const Result<nlohmann::json>& result);
+    void resolve_with_json_text(const std::string& json_text);
+    void reject(const std::string& message);
+
+private:
+    void release();
+
+    WebKitScriptMessageReply* reply_;
+    JSCContext* context_;
+};
+
+}  // namespace tallio::host

@@ -1,0 +1,30 @@
+#include "host/scheme_response.hpp"
+
+#include <string>
+
+#include "host/gobject_ptr.hpp"
+
+namespace tallio::host {
+
+void finish_scheme_request(WebKitURISchemeRequest* request, SchemeReply reply) {
+    const auto length = static_cast<gint64>(reply.body.size());
+    auto* body = new std::string(std::move(reply.body));
+    GBytes* bytes = g_bytes_new_with_free_func(
+        body->data(), body->size(), [](gpointer data) { delete static_cast<std::string*>(data); }, body);
+    GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
+    g_bytes_unref(bytes);
+
+    GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), length));
+    webkit_uri_scheme_response_set_status(response.get(), reply.status, std::string(reply.reason).c_str());
+    webkit_uri_scheme_response_set_content_type(response.get(), std::string(reply.content_type).c_str());
+    // Pages read the type from the headers (fetch), WebKit from the response itself.
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Type", std::string(reply.content_type).c_str());
+    if (!reply.allow_origin.empty()) {
+        soup_message_headers_append(headers, "Access-Control-Allow-Origin", std::string(reply.allow_origin).c_str());
+    }
+    webkit_uri_scheme_response_set_http_headers(response.get(), headers);
+    webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+}  // namespace tallio::host

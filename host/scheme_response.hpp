@@ -1,0 +1,22 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <string>
+#include <string_view>
+
+namespace tallio::host {
+
+struct SchemeReply {
+    guint status = 200;
+    std::string_view reason = "OK";
+    std::string_view content_type;
+    std::string body;
+    // Origin allowed to read the answer across origins (Access-Control-Allow-Origin), if any.
+    std::string_view allow_origin;
+};
+
+// Answers a custom-scheme request with a complete HTTP-like response.
+void finish_scheme_request(WebKitURISchemeRequest* request, SchemeReply reply);
+
+}  // namespace tallio::host

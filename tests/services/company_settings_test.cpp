@@ -1,0 +1,168 @@
+#include "services/settings/company_settings.hpp"
+
+#include <chrono>
+#include <thread>
+
+#include "fixture.hpp"
+#include "services/settings/open_db.hpp"
+
+namespace tallio::testing {
+namespace {
+
+using services::CompanySettings;
+using services::get_company_settings;
+using services::save_company_settings;
+
+class SettingsStore : public ServicesTest {
+protected:
+    void SetUp() override { create_database(); }
+};
+
+TEST_F(SettingsStore, FirstReadGivesTheSchemaDefaults) {
+    auto stored = get_company_settings(folders_);
+    ASSERT_TRUE(stored) << stored.error();
+    ASSERT_TRUE(stored.value());
+    EXPECT_EQ(*stored.value(), CompanySettings{});
+}
+
+TEST_F(SettingsStore, SaveTrimsTextsAndReadsBackWhatWasStored) {
+    CompanySettings settings;
+    settings.company_name = "\u00A0 Acme S.L. \t";
+    settings.logo_path = "  assets/user_logo.png ";
+    settings.tax_name = " VAT ";
+    settings.tax_rate = 10;
+    settings.currency_code = " GBP";
+    settings.currency_symbol = "£ ";
+    settings.tax_id_label = "\nVAT no.";
+    settings.tax_id_value = "  ";
+    settings.address = "   ";
+    settings.email = " a@b.c ";
+    settings.phone = std::nullopt;
+    settings.default_irpf = -2.5;
+    settings.invoice_prefix = " INV- ";
+    settings.quote_prefix = "Q-\r\n";
+    settings.next_invoice_no = -7;
+    settings.next_quote_no = 9223372036854775807LL;
+    ASSERT_TRUE(save_company_settings(folders_, settings));
+
+    const CompanySettings expected{"Acme S.L.", "  assets/user_logo.png ", "VAT", 10, "GBP", "£", "VAT no.", "",
+                                   "", "a@b.c", std::nullopt, -2.5, "INV-", "Q-", -7, 9223372036854775807LL};
+    EXPECT_EQ(*get_company_settings(folders_).value(), expected);
+    EXPECT_EQ(query_text("SELECT typeof(address) || typeof(phone) || typeof(tax_rate) FROM company_settings"),
+              "textnullreal");
+}
+
+TEST_F(SettingsStore, SaveOverwritesEveryFieldAndStampsUpdatedAt) {
+    CompanySettings first;
+    first.company_name = "First";
+    first.address = "Somewhere";
+    first.next_invoice_no = 40;
+    ASSERT_TRUE(save_company_settings(folders_, first));
+    execute("UPDATE company_settings SET updated_at = '2000-01-01 00:00:00'");
+
+    // Saving a record read before a counter moved on sets the counter back: it is written as given.
+    CompanySettings second;
+    second.company_name = "First";
+    ASSERT_TRUE(save_company_settings(folders_, second));
+    EXPECT_EQ(*get_company_settings(folders_).value(), second);
+    EXPECT_NE(query_text("SELECT updated_at FROM company_settings"), "2000-01-01 00:00:00");
+}
+
+TEST_F(SettingsStore, AMissingRowReadsAsNothingAndIsCreatedAgainBySaving) {
+    execute("DELETE FROM company_settings");
+    auto stored = get_company_settings(folders_);
+    ASSERT_TRUE(stored) << stored.error();
+    EXPECT_FALSE(stored.value());
+
+    CompanySettings settings;
+    settings.company_name = "Back";
+    ASSERT_TRUE(save_company_settings(folders_, settings));
+    EXPECT_EQ(query_text("SELECT id || ':' || company_name FROM company_settings"), "1:Back");
+}
+
+TEST_F(SettingsStore, EngineFailuresCarryTheCommandPrefix) {
+    execute("UPDATE company_settings SET tax_rate = 'twenty'");
+    EXPECT_EQ(get_company_settings(folders_).error(),
+              "get_company_settings: column `tax_rate` holds text, expected a real number");
+    execute("UPDATE company_settings SET tax_rate = 21, next_quote_no = 2.5");
+    EXPECT_EQ(get_company_settings(folders_).error(),
+              "get_company_settings: column `next_quote_no` holds a real number, expected an integer");
+
+    execute("DROP TABLE company_settings");
+    EXPECT_EQ(get_company_settings(folders_).error(), "get_company_settings: no such table: company_settings");
+    EXPECT_EQ(save_company_settings(folders_, CompanySettings{}).error(),
+              "save_company_settings: no such table: company_settings");
+
+    execute("CREATE TABLE company_settings (id INTEGER PRIMARY KEY CHECK (id = 1), company_name TEXT NOT NULL,"
+            " logo_path TEXT, tax_name TEXT, tax_rate REAL, currency_code TEXT, currency_symbol TEXT,"
+            " tax_id_label TEXT, tax_id_value TEXT, address TEXT, email TEXT, phone TEXT, default_irpf REAL,"
+            " invoice_prefix TEXT, quote_prefix TEXT, next_invoice_no INTEGER, next_quote_no INTEGER,"
+            " updated_at TEXT CHECK (updated_at IS NULL))");
+    EXPECT_EQ(save_company_settings(folders_, CompanySettings{}).error(),
+              "save_company_settings: CHECK constraint failed: updated_at IS NULL");
+}
+
+TEST_F(SettingsStore, ASaveWaitsForALockReleasedWithinTheTimeout) {
+    auto holder = connect();
+    ASSERT_EQ(sqlite3_exec(holder.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread release([&holder] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(holder.get(), "COMMIT", nullptr, nullptr, nullptr);
+    });
+
+    CompanySettings settings;
+    settings.company_name = "Patient";
+    const auto started = std::chrono::steady_clock::now();
+    const auto saved = save_company_settings(folders_, settings);
+    const auto waited = std::chrono::steady_clock::now() - started;
+    release.join();
+
+    ASSERT_TRUE(saved) << saved.error();
+    EXPECT_GE(waited, std::chrono::milliseconds(250));
+    EXPECT_EQ(query_text("SELECT company_name FROM company_settings"), "Patient");
+}
+
+TEST_F(SettingsStore, ASaveGivesUpWhenTheLockOutlastsTheTimeout) {
+    auto holder = connect();
+    ASSERT_EQ(sqlite3_exec(holder.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    CompanySettings settings;
+    settings.company_name = "Impatient";
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(save_company_settings(folders_, settings).error(), "save_company_settings: database is locked");
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(services::kBusyTimeoutMs - 100));
+    sqlite3_exec(holder.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    EXPECT_EQ(query_text("SELECT company_name FROM company_settings"), "");
+}
+
+using OpenDb = ServicesTest;
+
+TEST_F(OpenDb, CreatesTheFileWithForeignKeysOnAndCreatesNoTables) {
+    fs::create_directories(config_dir());
+    auto db = services::open_db(folders_);
+    ASSERT_TRUE(db) << db.error();
+    EXPECT_TRUE(fs::exists(database_path()));
+
+    sqlite3_stmt* raw = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db->get(), "PRAGMA foreign_keys", -1, &raw, nullptr), SQLITE_OK);
+    store::Statement pragma(raw);
+    ASSERT_EQ(sqlite3_step(raw), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(raw, 0), 1);
+    EXPECT_EQ(query_text("SELECT count(*) FROM sqlite_schema"), "0");
+}
+
+TEST_F(OpenDb, FailuresNameTheStep) {
+    FakeFolders lost(temp_.path());
+    lost.lose_config_base();
+    EXPECT_EQ(services::open_db(lost).error(), "app_config_dir: unknown path");
+    EXPECT_EQ(get_company_settings(lost).error(), "app_config_dir: unknown path");
+
+    // The configuration folder does not exist: the engine cannot create the file.
+    EXPECT_EQ(services::open_db(folders_).error(), "open db " + database_path().string() + ": unable to open database file");
+
+    // A file that is not a database opens; the first statement finds out.
+    write_file(database_path(), std::string(4096, 'x'));
+    EXPECT_EQ(get_company_settings(folders_).error(), "get_company_settings: file is not a database");
+}
+
+}  // namespace
+}  // namespace tallio::testing

@@ -1,0 +1,48 @@
+import { Save } from "lucide-react";
+import { useTranslation } from "react-i18next";
+import { Spinner } from "../ui/components/Spinner";
+import { FloatingNotice } from "./FloatingNotice";
+import { LogoCard } from "./LogoCard";
+import { MainInfoCard } from "./MainInfoCard";
+import { TaxCurrencyCard } from "./TaxCurrencyCard";
+import { useCompanyForm } from "./useCompanyForm";
+
+/** The company settings: three cards, the save button and the form's notice. */
+export function CompanyForm() {
+  const { t } = useTranslation();
+  const form = useCompanyForm();
+
+  return (
+    <div>
+      {form.loading ? (
+        <div className="flex items-center justify-center gap-2 py-20 text-sm text-gray-500">
+          <Spinner className="h-5 w-5" />
+          {t("settings.company.loading")}
+        </div>
+      ) : (
+        <div className="flex flex-col gap-6">
+          <MainInfoCard record={form.record} onChange={form.update} />
+          <TaxCurrencyCard record={form.record} onChange={form.update} />
+          <LogoCard
+            previewUrl={form.previewUrl}
+            uploading={form.uploading}
+            canUpload={form.recordRead}
+            onUpload={() => void form.uploadLogo()}
+          />
+          <div className="flex justify-end pb-4">
+            <button
+              type="button"
+              onClick={() => void form.save()}
+              disabled={form.saving || !form.recordRead}
+              className="inline-flex items-center gap-2 rounded-lg bg-gray-900 px-5 py-2.5 text-sm font-semibold text-white shadow-sm transition hover:bg-gray-800 disabled:opacity-60"
+            >
+              {form.saving ? <Spinner /> : <Save aria-hidden="true" className="h-4 w-4" />}
+              {t("settings.company.save")}
+            </button>
+          </div>
+        </div>
+      )}
+      <FloatingNotice notice={form.notice} />
+    </div>
+  );
+}

@@ -1,0 +1,51 @@
+import type { LucideIcon } from "lucide-react";
+import type { ReactNode } from "react";
+import { Card } from "../ui/components/Card";
+import type { CompanySettings } from "./companySettings";
+
+/** What a card of the company form gets: the working record and a way to change its fields. */
+export interface RecordCardProps {
+  record: CompanySettings;
+  onChange: (patch: Partial<CompanySettings>) => void;
+}
+
+export interface SettingsCardProps {
+  Icon: LucideIcon;
+  /** Background and icon colour of the square tile beside the title. */
+  tileClassName: string;
+  title: string;
+  hint: string;
+  children: ReactNode;
+}
+
+/** A card of the company form: icon tile, title and hint above the card's fields. */
+export function SettingsCard({ Icon, tileClassName, title, hint, children }: SettingsCardProps) {
+  return (
+    <Card className="p-6">
+      <div className="mb-5 flex items-center gap-2.5">
+        <div
+          className={`flex h-9 w-9 shrink-0 items-center justify-center rounded-lg ${tileClassName}`}
+        >
+          <Icon aria-hidden="true" className="h-5 w-5" />
+        </div>
+        <div>
+          <h2 className="text-base font-semibold text-gray-900">{title}</h2>
+          <p className="text-xs text-gray-500">{hint}</p>
+        </div>
+      </div>
+      {children}
+    </Card>
+  );
+}
+
+/** A field with its label above it; `id` is the control's id. */
+export function Field({ id, label, children }: { id: string; label: string; children: ReactNode }) {
+  return (
+    <div className="min-w-0">
+      <label htmlFor={id} className="mb-1.5 block text-sm font-medium text-gray-700">
+        {label}
+      </label>
+      {children}
+    </div>
+  );
+}

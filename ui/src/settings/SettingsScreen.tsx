@@ -1,0 +1,18 @@
+import { useTranslation } from "react-i18next";
+import { PageHeader } from "../ui/components/PageHeader";
+import { CompanyForm } from "./CompanyForm";
+import { LanguageSwitcherCard } from "./LanguageSwitcherCard";
+
+/** Company details, tax defaults, currency, logo and interface language. */
+export function SettingsScreen() {
+  const { t } = useTranslation();
+  return (
+    <div>
+      <PageHeader title={t("settings.title")} subtitle={t("settings.subtitle")} />
+      <div className="mt-8 flex flex-col gap-6">
+        <CompanyForm />
+        <LanguageSwitcherCard />
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,27 @@
+import { assetUrl, openFileDialog, resolveAssetPath } from "../store/commands";
+
+/** The image types a logo may have; the same list makes the open dialog's filter. */
+export const LOGO_EXTENSIONS = ["png", "jpg", "jpeg", "webp", "gif"];
+
+/** Asks the user for one image file; null when the dialog was cancelled or gave several paths. */
+export async function chooseLogoFile(title: string): Promise<string | null> {
+  const chosen = await openFileDialog({
+    title,
+    multiple: false,
+    directory: false,
+    filters: [{ name: "Images", extensions: LOGO_EXTENSIONS }],
+  });
+  if (typeof chosen === "string") return chosen;
+  if (Array.isArray(chosen) && chosen.length === 1) return chosen[0];
+  return null;
+}
+
+/** The address of the stored logo for an image element; null when there is none or it cannot be found. */
+export async function logoPreviewUrl(logoPath: string | null): Promise<string | null> {
+  if (!logoPath) return null;
+  try {
+    return assetUrl(await resolveAssetPath(logoPath));
+  } catch {
+    return null;
+  }
+}

@@ -1,0 +1,128 @@
+import { useCallback, useEffect, useRef, useState } from "react";
+import { useTranslation } from "react-i18next";
+import { copyLogoToAssets, getCompanySettings, saveCompanySettings } from "../store/commands";
+import { failureMessage } from "../store/host";
+import { useMounted } from "../ui/components/useMounted";
+import { defaultSettings, withDefaults, type CompanySettings } from "./companySettings";
+import { chooseLogoFile, logoPreviewUrl } from "./logo";
+import { useNotice, type Notice } from "./useNotice";
+
+/** How long the form's notices stay on screen. */
+export const NOTICE_MS = 3200;
+
+export interface CompanyForm {
+  /** The working record: every field, also the numbering ones the form does not show. */
+  record: CompanySettings;
+  loading: boolean;
+  /**
+   * True once the stored record has been read. Until then the form holds the defaults, whose
+   * numbering counters must never overwrite the stored ones, so saving and uploading wait for it.
+   */
+  recordRead: boolean;
+  saving: boolean;
+  uploading: boolean;
+  previewUrl: string | null;
+  notice: Notice | null;
+  /** Changes fields of the working record; nothing is stored until save or a logo upload. */
+  update: (patch: Partial<CompanySettings>) => void;
+  save: () => Promise<void>;
+  uploadLogo: () => Promise<void>;
+}
+
+/** The company form's record, its loading, saving and logo upload, and its notices. */
+export function useCompanyForm(): CompanyForm {
+  const { t } = useTranslation();
+  const isMounted = useMounted();
+  const { notice, show } = useNotice();
+  const working = useRef<CompanySettings>(defaultSettings());
+  const [record, setRecord] = useState<CompanySettings>(working.current);
+  const [loading, setLoading] = useState(true);
+  const [recordRead, setRecordRead] = useState(false);
+  const [saving, setSaving] = useState(false);
+  const [uploading, setUploading] = useState(false);
+  const [previewUrl, setPreviewUrl] = useState<string | null>(null);
+
+  const replace = useCallback((next: CompanySettings) => {
+    working.current = next;
+    setRecord(next);
+  }, []);
+
+  const update = useCallback(
+    (patch: Partial<CompanySettings>) => replace({ ...working.current, ...patch }),
+    [replace],
+  );
+
+  const showSaved = useCallback(
+    () => show({ kind: "success", message: t("settings.company.saved") }, NOTICE_MS),
+    [show, t],
+  );
+  const showFailure = useCallback(
+    (failure: unknown) => show({ kind: "error", message: failureMessage(failure) }, NOTICE_MS),
+    [show],
+  );
+
+  useEffect(() => {
+    async function load() {
+      try {
+        const stored = withDefaults(await getCompanySettings());
+        if (!isMounted()) return;
+        replace(stored);
+        setRecordRead(true);
+        const url = await logoPreviewUrl(stored.logo_path);
+        if (isMounted()) setPreviewUrl(url);
+      } catch (failure) {
+        if (isMounted()) showFailure(failure);
+      } finally {
+        if (isMounted()) setLoading(false);
+      }
+    }
+    void load();
+  }, [isMounted, replace, showFailure]);
+
+  const save = useCallback(async () => {
+    setSaving(true);
+    try {
+      await saveCompanySettings(working.current);
+      if (isMounted()) showSaved();
+    } catch (failure) {
+      if (isMounted()) showFailure(failure);
+    } finally {
+      if (isMounted()) setSaving(false);
+    }
+  }, [isMounted, showSaved, showFailure]);
+
+  const uploadLogo = useCallback(async () => {
+    setUploading(true);
+    try {
+      const source = await chooseLogoFile(t("settings.company.upload_logo"));
+      if (source === null || !isMounted()) return;
+      const relative = await copyLogoToAssets(source);
+      if (!isMounted()) return;
+      // The upload stores the whole form as it stands, unsaved edits included.
+      const next = { ...working.current, logo_path: relative };
+      replace(next);
+      await saveCompanySettings(next);
+      const url = await logoPreviewUrl(relative);
+      if (!isMounted()) return;
+      setPreviewUrl(url);
+      showSaved();
+    } catch (failure) {
+      if (isMounted()) showFailure(failure);
+    } finally {
+      if (isMounted()) setUploading(false);
+    }
+  }, [isMounted, replace, showSaved, showFailure, t]);
+
+  return {
+    record,
+    loading,
+    recordRead,
+    saving,
+    uploading,
+    previewUrl,
+    notice,
+    update,
+    save,
+    uploadLogo,
+  };
+}
