@@ -95,8 +95,9 @@ int main(int argc, char** argv) {
             std::cerr << "embed_bundle: cannot compress " << item.path().string() << "\n";
             return 1;
         }
-        files.push_back({"/" + item.path().lexically_relative(root).generic_string(), compressed,
-                         bytes.size(),
+        std::string url_path = "/";
+        url_path += item.path().lexically_relative(root).generic_string();
+        files.push_back({std::move(url_path), compressed, bytes.size(),
                          is_script(item.path()) ? tallio::host::script_digest(bytes) : std::string()});
     }
     std::sort(files.begin(), files.end(),
