@@ -48,8 +48,8 @@ AssetScope asset_scope(const services::FolderResolver& folders) {
 
 int run() {
     XdgFolders folders;
-    auto sql =
-        store::SqlService::create([&folders] { return services::app_config_dir(folders); }, store::app_migrations());
+    auto sql = store::SqlService::create([&folders] { return services::app_config_dir(folders); },
+                                         store::app_migrations());
     if (auto preloaded = sql->preload(services::kDatabaseAddress); !preloaded) return stop(preloaded.error());
 
     // No command line is read: GTK gets no arguments, and the names are fixed here.

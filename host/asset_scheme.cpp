@@ -15,8 +15,8 @@ namespace {
 std::string content_type_of(const std::filesystem::path& file, const std::string& bytes) {
     if (auto image = sniff_image_type(bytes)) return std::string(*image);
     gboolean uncertain = FALSE;
-    gchar* guessed = g_content_type_guess(file.c_str(), reinterpret_cast<const guchar*>(bytes.data()), bytes.size(),
-                                          &uncertain);
+    gchar* guessed = g_content_type_guess(file.c_str(), reinterpret_cast<const guchar*>(bytes.data()),
+                                          bytes.size(), &uncertain);
     gchar* mime = g_content_type_get_mime_type(guessed);
     std::string type = mime != nullptr ? mime : "application/octet-stream";
     g_free(mime);

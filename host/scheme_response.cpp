@@ -21,7 +21,8 @@ void finish_scheme_request(WebKitURISchemeRequest* request, SchemeReply reply) {
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     soup_message_headers_append(headers, "Content-Type", std::string(reply.content_type).c_str());
     if (!reply.allow_origin.empty()) {
-        soup_message_headers_append(headers, "Access-Control-Allow-Origin", std::string(reply.allow_origin).c_str());
+        soup_message_headers_append(headers, "Access-Control-Allow-Origin",
+                                    std::string(reply.allow_origin).c_str());
     }
     webkit_uri_scheme_response_set_http_headers(response.get(), headers);
     webkit_uri_scheme_request_finish_with_response(request, response.get());

@@ -9,7 +9,9 @@ const run = promisify(execFile);
 const MAIN_WINDOW_TITLE = "TALLIO Local";
 
 async function xdotool(...args) {
-  const { stdout } = await run("xdotool", args, { env: { ...process.env, DISPLAY: await virtualDisplay() } });
+  const { stdout } = await run("xdotool", args, {
+    env: { ...process.env, DISPLAY: await virtualDisplay() },
+  });
   return stdout.trim();
 }
 
