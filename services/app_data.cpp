@@ -55,7 +55,8 @@ std::string rfc3339_utc(system_clock::time_point moment) {
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02lld:%02lld:%02lld", static_cast<int>(date.year()),
                   static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                  static_cast<long long>(time.hours().count()), static_cast<long long>(time.minutes().count()),
+                  static_cast<long long>(time.hours().count()),
+                  static_cast<long long>(time.minutes().count()),
                   static_cast<long long>(time.seconds().count()));
     return text + fraction_digits(time.subseconds()) + "+00:00";
 }

@@ -52,7 +52,7 @@ CommandReply run_get_company_settings(const FolderResolver& folders, const nlohm
 
 CommandReply run_save_company_settings(const FolderResolver& folders, const nlohmann::json& args) {
     const ArgumentReader read("save_company_settings", args);
-    auto member = read.object("settings");
+    auto member = read.value("settings");
     if (!member) return failure(member.failure());
     auto settings = company_settings_from_json(*member.value());
     if (!settings) return failure(read.refuse("settings", settings.error()));

@@ -34,7 +34,8 @@ private:
 }  // namespace
 
 std::error_code check_os_path(const std::filesystem::path& path) {
-    if (path.native().find('\0') != std::string::npos) return std::make_error_code(std::errc::invalid_argument);
+    if (path.native().find('\0') != std::string::npos)
+        return std::make_error_code(std::errc::invalid_argument);
     return {};
 }
 

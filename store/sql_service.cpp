@@ -1,5 +1,7 @@
 #include "store/sql_service.hpp"
 
+#include <sqlite3.h>
+
 #include <future>
 #include <mutex>
 #include <utility>
@@ -76,6 +78,10 @@ private:
                 auto opened = open_database(folder.value() / file, migrations);
                 if (!opened) return done(opened.failure());
                 connection = std::move(opened.value());
+            } else if (!sqlite3_get_autocommit(connection.get())) {
+                // Each page life loads once. A write group left open by a page that was reloaded
+                // mid-save would hold the write lock and refuse every later BEGIN: drop it.
+                sqlite3_exec(connection.get(), "ROLLBACK", nullptr, nullptr, nullptr);
             }
             done(json(db));
         });

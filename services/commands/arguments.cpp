@@ -38,20 +38,22 @@ Result<std::string> ArgumentReader::bytes(std::string_view key) const {
     for (std::size_t i = 0; i < array.size(); ++i) {
         const nlohmann::json& element = array[i];
         const bool in_range = element.is_number_integer() &&
-                              (element.is_number_unsigned() ? element.get<std::uint64_t>() <= 255
-                                                            : element.get<std::int64_t>() >= 0 &&
-                                                                  element.get<std::int64_t>() <= 255);
+                              (element.is_number_unsigned()
+                                   ? element.get<std::uint64_t>() <= 255
+                                   : element.get<std::int64_t>() >= 0 && element.get<std::int64_t>() <= 255);
         if (!in_range) {
-            const std::string found = element.is_number() ? "invalid value: " + element.dump()
-                                                          : std::string("invalid type: ") + element.type_name();
-            return refuse(key, "element " + std::to_string(i) + ": " + found + ", expected an integer from 0 to 255");
+            const std::string found = element.is_number()
+                                          ? "invalid value: " + element.dump()
+                                          : std::string("invalid type: ") + element.type_name();
+            return refuse(
+                key, "element " + std::to_string(i) + ": " + found + ", expected an integer from 0 to 255");
         }
         bytes.push_back(static_cast<char>(element.get<std::uint8_t>()));
     }
     return bytes;
 }
 
-Result<const nlohmann::json*> ArgumentReader::object(std::string_view key) const {
+Result<const nlohmann::json*> ArgumentReader::value(std::string_view key) const {
     auto value = member(key);
     if (!value) return value.failure();
     if (value.value()->is_null()) return refuse(key, invalid_type(*value.value(), "an object"));

@@ -19,8 +19,8 @@ public:
     // An array whose elements are all integers from 0 to 255, as the bytes they stand for.
     Result<std::string> bytes(std::string_view key) const;
 
-    // The member as it is, for a reader of its own; it is present and not null.
-    Result<const nlohmann::json*> object(std::string_view key) const;
+    // The member as it is, for a reader of its own (e.g. a record's); present and not null.
+    Result<const nlohmann::json*> value(std::string_view key) const;
 
     // The failure for `key` with the given reason.
     Failure refuse(std::string_view key, std::string_view reason) const;

@@ -17,7 +17,8 @@ Status write_file_bytes(std::string_view path, std::string_view bytes) {
         std::filesystem::create_directories(parent, error);
         if (error) return fail("create parent dir: " + error.message());
     }
-    if (const std::error_code error = write_whole_file(file, bytes)) return fail("write file: " + error.message());
+    if (const std::error_code error = write_whole_file(file, bytes))
+        return fail("write file: " + error.message());
     return {};
 }
 

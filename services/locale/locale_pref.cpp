@@ -56,7 +56,8 @@ Result<std::string> get_locale_pref(const FolderResolver& folders) {
     auto db = open_db(folders);
     if (!db) return db.failure();
     auto query = prepare(db->get(), "SELECT value FROM app_prefs WHERE key = 'locale'");
-    if (!query || sqlite3_step(query->get()) != SQLITE_ROW || sqlite3_column_type(query->get(), 0) != SQLITE_TEXT) {
+    if (!query || sqlite3_step(query->get()) != SQLITE_ROW ||
+        sqlite3_column_type(query->get(), 0) != SQLITE_TEXT) {
         return std::string(kDefaultLocale);
     }
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(query->get(), 0));

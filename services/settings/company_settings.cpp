@@ -59,8 +59,8 @@ private:
     int next(int wanted, std::string_view expected) {
         const int column = column_++;
         const int type = sqlite3_column_type(row_, column);
-        const bool fits = type == wanted || type == SQLITE_NULL ||
-                          (wanted == SQLITE_FLOAT && type == SQLITE_INTEGER);
+        const bool fits =
+            type == wanted || type == SQLITE_NULL || (wanted == SQLITE_FLOAT && type == SQLITE_INTEGER);
         if (fits) return column;
         if (!problem_) {
             problem_ = "column `" + std::string(sqlite3_column_name(row_, column)) + "` holds " +
@@ -71,11 +71,16 @@ private:
 
     static std::string type_name(int type) {
         switch (type) {
-            case SQLITE_INTEGER: return "an integer";
-            case SQLITE_FLOAT: return "a real number";
-            case SQLITE_TEXT: return "text";
-            case SQLITE_BLOB: return "a blob";
-            default: return "null";
+            case SQLITE_INTEGER:
+                return "an integer";
+            case SQLITE_FLOAT:
+                return "a real number";
+            case SQLITE_TEXT:
+                return "text";
+            case SQLITE_BLOB:
+                return "a blob";
+            default:
+                return "null";
         }
     }
 
@@ -84,7 +89,7 @@ private:
     std::optional<std::string> problem_;
 };
 
-// NULL in a NOT NULL column cannot be stored, so a NULL read for a required field is a broken row.
+// Column k gives field k. NOT NULL columns cannot hold NULL, so text() reads only stored text.
 Result<CompanySettings> read_row(sqlite3_stmt* row) {
     RowReader read(row);
     CompanySettings settings;
@@ -113,39 +118,38 @@ std::optional<std::string> trimmed(const std::optional<std::string>& text) {
     return trim_white_space(*text);
 }
 
-Status bind_optional_text(sqlite3_stmt* statement, int index, const std::optional<std::string>& text) {
-    const int code = text ? bind_text(statement, index, *text) : sqlite3_bind_null(statement, index);
-    if (code != SQLITE_OK) return fail(sqlite3_errstr(code));
-    return {};
-}
-
-Status bind_settings(sqlite3_stmt* statement, const CompanySettings& s) {
+// Binds the sixteen fields to ?1 … ?16 in record order; returns the first failing code.
+int bind_settings(sqlite3_stmt* statement, const CompanySettings& s) {
     int index = 0;
-    const auto text = [&](const std::string& value) { return bind_optional_text(statement, ++index, value); };
-    const auto optional_text = [&](const std::optional<std::string>& value) {
-        return bind_optional_text(statement, ++index, value);
+    int code = SQLITE_OK;
+    const auto text = [&](const std::optional<std::string>& value) {
+        if (code != SQLITE_OK) return;
+        ++index;
+        code = value ? bind_text(statement, index, *value) : sqlite3_bind_null(statement, index);
     };
-    const auto checked = [](int code) -> Status {
-        if (code != SQLITE_OK) return fail(sqlite3_errstr(code));
-        return {};
+    const auto real = [&](double value) {
+        if (code == SQLITE_OK) code = sqlite3_bind_double(statement, ++index, value);
     };
-    TALLIO_TRY_STATUS(text(trim_white_space(s.company_name)));
-    TALLIO_TRY_STATUS(optional_text(s.logo_path));
-    TALLIO_TRY_STATUS(text(trim_white_space(s.tax_name)));
-    TALLIO_TRY_STATUS(checked(sqlite3_bind_double(statement, ++index, s.tax_rate)));
-    TALLIO_TRY_STATUS(text(trim_white_space(s.currency_code)));
-    TALLIO_TRY_STATUS(text(trim_white_space(s.currency_symbol)));
-    TALLIO_TRY_STATUS(text(trim_white_space(s.tax_id_label)));
-    TALLIO_TRY_STATUS(text(trim_white_space(s.tax_id_value)));
-    TALLIO_TRY_STATUS(optional_text(trimmed(s.address)));
-    TALLIO_TRY_STATUS(optional_text(trimmed(s.email)));
-    TALLIO_TRY_STATUS(optional_text(trimmed(s.phone)));
-    TALLIO_TRY_STATUS(checked(sqlite3_bind_double(statement, ++index, s.default_irpf)));
-    TALLIO_TRY_STATUS(text(trim_white_space(s.invoice_prefix)));
-    TALLIO_TRY_STATUS(text(trim_white_space(s.quote_prefix)));
-    TALLIO_TRY_STATUS(checked(sqlite3_bind_int64(statement, ++index, s.next_invoice_no)));
-    TALLIO_TRY_STATUS(checked(sqlite3_bind_int64(statement, ++index, s.next_quote_no)));
-    return {};
+    const auto integer = [&](std::int64_t value) {
+        if (code == SQLITE_OK) code = sqlite3_bind_int64(statement, ++index, value);
+    };
+    text(trim_white_space(s.company_name));
+    text(s.logo_path);
+    text(trim_white_space(s.tax_name));
+    real(s.tax_rate);
+    text(trim_white_space(s.currency_code));
+    text(trim_white_space(s.currency_symbol));
+    text(trim_white_space(s.tax_id_label));
+    text(trim_white_space(s.tax_id_value));
+    text(trimmed(s.address));
+    text(trimmed(s.email));
+    text(trimmed(s.phone));
+    real(s.default_irpf);
+    text(trim_white_space(s.invoice_prefix));
+    text(trim_white_space(s.quote_prefix));
+    integer(s.next_invoice_no);
+    integer(s.next_quote_no);
+    return code;
 }
 
 }  // namespace
@@ -168,8 +172,9 @@ Status save_company_settings(const FolderResolver& folders, const CompanySetting
     if (!db) return db.failure();
     auto upsert = prepare(db->get(), kUpsert);
     if (!upsert) return fail("save_company_settings: " + upsert.error());
-    auto bound = bind_settings(upsert->get(), settings);
-    if (!bound) return fail("save_company_settings: " + bound.error());
+    if (const int code = bind_settings(upsert->get(), settings); code != SQLITE_OK) {
+        return fail(std::string("save_company_settings: ") + sqlite3_errstr(code));
+    }
     auto saved = run_to_end(db->get(), upsert->get());
     if (!saved) return fail("save_company_settings: " + saved.error());
     return {};

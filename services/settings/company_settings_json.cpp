@@ -56,7 +56,8 @@ public:
         if (value->is_number_integer() && !value->is_number_unsigned()) {
             field = value->get<std::int64_t>();
         } else if (value->is_number_unsigned() &&
-                   value->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+                   value->get<std::uint64_t>() <=
+                       static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
             field = static_cast<std::int64_t>(value->get<std::uint64_t>());
         } else if (value->is_number()) {
             refuse("field `" + std::string(key) + "`: invalid value: " + value->dump() +
@@ -87,7 +88,8 @@ private:
 }  // namespace
 
 Result<CompanySettings> company_settings_from_json(const json& value) {
-    if (!value.is_object()) return fail(std::string("invalid type: ") + value.type_name() + ", expected an object");
+    if (!value.is_object())
+        return fail(std::string("invalid type: ") + value.type_name() + ", expected an object");
     MemberReader read(value);
     CompanySettings settings;
     read.required_text("company_name", settings.company_name);

@@ -9,7 +9,8 @@ using namespace std::chrono;
 using services::ensure_app_data;
 
 system_clock::time_point at(sys_days day, nanoseconds since_midnight) {
-    return system_clock::time_point(duration_cast<system_clock::duration>(day.time_since_epoch() + since_midnight));
+    return system_clock::time_point(
+        duration_cast<system_clock::duration>(day.time_since_epoch() + since_midnight));
 }
 
 services::UtcClock fixed_clock(system_clock::time_point moment) {

@@ -34,19 +34,19 @@ TEST(DecodeBase64, GivesOneReasonPerKindOfFault) {
     const std::pair<std::string, std::string> cases[] = {
         {"Zm9v\nYmFy", "Invalid symbol 10, offset 4."},
         {"Zm9v YmFy", "Invalid symbol 32, offset 4."},
-        {"Zm9v-_", "Invalid symbol 45, offset 4."},      // the URL-safe alphabet is not accepted
-        {"Zm9vé", "Invalid symbol 195, offset 4."},      // first byte of a UTF-8 sequence
-        {"Zg==Zg==", "Invalid symbol 61, offset 2."},    // padding in the middle
+        {"Zm9v-_", "Invalid symbol 45, offset 4."},    // the URL-safe alphabet is not accepted
+        {"Zm9vé", "Invalid symbol 195, offset 4."},    // first byte of a UTF-8 sequence
+        {"Zg==Zg==", "Invalid symbol 61, offset 2."},  // padding in the middle
         {"Zm=9v", "Invalid symbol 61, offset 2."},
-        {"Zm9v=\n", "Invalid symbol 61, offset 4."},     // "=" followed by more than padding
+        {"Zm9v=\n", "Invalid symbol 61, offset 4."},  // "=" followed by more than padding
         {"Z", "Invalid input length: 1"},
         {"Zm9vY", "Invalid input length: 5"},
         {"Zm9vY===", "Invalid input length: 5"},
-        {"Zg", "Invalid padding"},                       // missing padding, 2-symbol tail
-        {"Zm8", "Invalid padding"},                      // missing padding, 3-symbol tail
-        {"Zg=", "Invalid padding"},                      // short padding
-        {"Zm8==", "Invalid padding"},                    // too much padding
-        {"Zm9v=", "Invalid padding"},                    // padding where none is needed
+        {"Zg", "Invalid padding"},     // missing padding, 2-symbol tail
+        {"Zm8", "Invalid padding"},    // missing padding, 3-symbol tail
+        {"Zg=", "Invalid padding"},    // short padding
+        {"Zm8==", "Invalid padding"},  // too much padding
+        {"Zm9v=", "Invalid padding"},  // padding where none is needed
         {"====", "Invalid padding"},
         {"Zh==", "Invalid last symbol 104, offset 1."},  // "h" leaves bits in the unused half
         {"Zm9=", "Invalid last symbol 57, offset 2."},

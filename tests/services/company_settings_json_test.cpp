@@ -22,27 +22,50 @@ TEST(CompanySettingsReader, MissingMembersTakeTheirDefaults) {
 
 TEST(CompanySettingsReader, ReadsEveryMemberByItsExactName) {
     const json full = {
-        {"company_name", "Acme"},     {"logo_path", "assets/user_logo.png"},
-        {"tax_name", "VAT"},          {"tax_rate", 20},
-        {"currency_code", "GBP"},     {"currency_symbol", "£"},
-        {"tax_id_label", "VAT no."},  {"tax_id_value", "GB123"},
-        {"address", "1 High St"},     {"email", "a@b.c"},
-        {"phone", nullptr},           {"default_irpf", 7.5},
-        {"invoice_prefix", "INV-"},   {"quote_prefix", "Q-"},
+        {"company_name", "Acme"},
+        {"logo_path", "assets/user_logo.png"},
+        {"tax_name", "VAT"},
+        {"tax_rate", 20},
+        {"currency_code", "GBP"},
+        {"currency_symbol", "£"},
+        {"tax_id_label", "VAT no."},
+        {"tax_id_value", "GB123"},
+        {"address", "1 High St"},
+        {"email", "a@b.c"},
+        {"phone", nullptr},
+        {"default_irpf", 7.5},
+        {"invoice_prefix", "INV-"},
+        {"quote_prefix", "Q-"},
         {"next_invoice_no", 9223372036854775807LL},
-        {"next_quote_no", -3},        {"Company_Name", "ignored"},
+        {"next_quote_no", -3},
+        {"Company_Name", "ignored"},
     };
     auto settings = company_settings_from_json(full);
     ASSERT_TRUE(settings) << settings.error();
-    const CompanySettings expected{"Acme", "assets/user_logo.png", "VAT", 20.0, "GBP", "£", "VAT no.", "GB123",
-                                   "1 High St", "a@b.c", std::nullopt, 7.5, "INV-", "Q-", 9223372036854775807LL, -3};
+    const CompanySettings expected{"Acme",
+                                   "assets/user_logo.png",
+                                   "VAT",
+                                   20.0,
+                                   "GBP",
+                                   "£",
+                                   "VAT no.",
+                                   "GB123",
+                                   "1 High St",
+                                   "a@b.c",
+                                   std::nullopt,
+                                   7.5,
+                                   "INV-",
+                                   "Q-",
+                                   9223372036854775807LL,
+                                   -3};
     EXPECT_EQ(settings.value(), expected);
     // Writing gives the members back in field order.
-    EXPECT_EQ(company_settings_to_json(settings.value()).dump(),
-              R"({"company_name":"Acme","logo_path":"assets/user_logo.png","tax_name":"VAT","tax_rate":20.0,)"
-              R"("currency_code":"GBP","currency_symbol":"£","tax_id_label":"VAT no.","tax_id_value":"GB123",)"
-              R"("address":"1 High St","email":"a@b.c","phone":null,"default_irpf":7.5,"invoice_prefix":"INV-",)"
-              R"("quote_prefix":"Q-","next_invoice_no":9223372036854775807,"next_quote_no":-3})");
+    EXPECT_EQ(
+        company_settings_to_json(settings.value()).dump(),
+        R"({"company_name":"Acme","logo_path":"assets/user_logo.png","tax_name":"VAT","tax_rate":20.0,)"
+        R"("currency_code":"GBP","currency_symbol":"£","tax_id_label":"VAT no.","tax_id_value":"GB123",)"
+        R"("address":"1 High St","email":"a@b.c","phone":null,"default_irpf":7.5,"invoice_prefix":"INV-",)"
+        R"("quote_prefix":"Q-","next_invoice_no":9223372036854775807,"next_quote_no":-3})");
 }
 
 TEST(CompanySettingsReader, RefusesValuesOfTheWrongKind) {

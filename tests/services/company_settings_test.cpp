@@ -45,8 +45,14 @@ TEST_F(SettingsStore, SaveTrimsTextsAndReadsBackWhatWasStored) {
     settings.next_quote_no = 9223372036854775807LL;
     ASSERT_TRUE(save_company_settings(folders_, settings));
 
-    const CompanySettings expected{"Acme S.L.", "  assets/user_logo.png ", "VAT", 10, "GBP", "£", "VAT no.", "",
-                                   "", "a@b.c", std::nullopt, -2.5, "INV-", "Q-", -7, 9223372036854775807LL};
+    const CompanySettings expected{"Acme S.L.",  "  assets/user_logo.png ",
+                                   "VAT",        10,
+                                   "GBP",        "£",
+                                   "VAT no.",    "",
+                                   "",           "a@b.c",
+                                   std::nullopt, -2.5,
+                                   "INV-",       "Q-",
+                                   -7,           9223372036854775807LL};
     EXPECT_EQ(*get_company_settings(folders_).value(), expected);
     EXPECT_EQ(query_text("SELECT typeof(address) || typeof(phone) || typeof(tax_rate) FROM company_settings"),
               "textnullreal");
@@ -89,15 +95,17 @@ TEST_F(SettingsStore, EngineFailuresCarryTheCommandPrefix) {
               "get_company_settings: column `next_quote_no` holds a real number, expected an integer");
 
     execute("DROP TABLE company_settings");
-    EXPECT_EQ(get_company_settings(folders_).error(), "get_company_settings: no such table: company_settings");
+    EXPECT_EQ(get_company_settings(folders_).error(),
+              "get_company_settings: no such table: company_settings");
     EXPECT_EQ(save_company_settings(folders_, CompanySettings{}).error(),
               "save_company_settings: no such table: company_settings");
 
-    execute("CREATE TABLE company_settings (id INTEGER PRIMARY KEY CHECK (id = 1), company_name TEXT NOT NULL,"
-            " logo_path TEXT, tax_name TEXT, tax_rate REAL, currency_code TEXT, currency_symbol TEXT,"
-            " tax_id_label TEXT, tax_id_value TEXT, address TEXT, email TEXT, phone TEXT, default_irpf REAL,"
-            " invoice_prefix TEXT, quote_prefix TEXT, next_invoice_no INTEGER, next_quote_no INTEGER,"
-            " updated_at TEXT CHECK (updated_at IS NULL))");
+    execute(
+        "CREATE TABLE company_settings (id INTEGER PRIMARY KEY CHECK (id = 1), company_name TEXT NOT NULL,"
+        " logo_path TEXT, tax_name TEXT, tax_rate REAL, currency_code TEXT, currency_symbol TEXT,"
+        " tax_id_label TEXT, tax_id_value TEXT, address TEXT, email TEXT, phone TEXT, default_irpf REAL,"
+        " invoice_prefix TEXT, quote_prefix TEXT, next_invoice_no INTEGER, next_quote_no INTEGER,"
+        " updated_at TEXT CHECK (updated_at IS NULL))");
     EXPECT_EQ(save_company_settings(folders_, CompanySettings{}).error(),
               "save_company_settings: CHECK constraint failed: updated_at IS NULL");
 }
@@ -129,7 +137,8 @@ TEST_F(SettingsStore, ASaveGivesUpWhenTheLockOutlastsTheTimeout) {
     settings.company_name = "Impatient";
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(save_company_settings(folders_, settings).error(), "save_company_settings: database is locked");
-    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(services::kBusyTimeoutMs - 100));
+    EXPECT_GE(std::chrono::steady_clock::now() - started,
+              std::chrono::milliseconds(services::kBusyTimeoutMs - 100));
     sqlite3_exec(holder.get(), "ROLLBACK", nullptr, nullptr, nullptr);
     EXPECT_EQ(query_text("SELECT company_name FROM company_settings"), "");
 }
@@ -157,7 +166,8 @@ TEST_F(OpenDb, FailuresNameTheStep) {
     EXPECT_EQ(get_company_settings(lost).error(), "app_config_dir: unknown path");
 
     // The configuration folder does not exist: the engine cannot create the file.
-    EXPECT_EQ(services::open_db(folders_).error(), "open db " + database_path().string() + ": unable to open database file");
+    EXPECT_EQ(services::open_db(folders_).error(),
+              "open db " + database_path().string() + ": unable to open database file");
 
     // A file that is not a database opens; the first statement finds out.
     write_file(database_path(), std::string(4096, 'x'));

@@ -33,14 +33,16 @@ protected:
 
 TEST_F(Dispatcher, EnsureAppDataRepliesWithThePathsInRecordOrder) {
     const json paths = json::parse(succeed("ensure_app_data"));
-    const std::string expected = json{
-        {"data_dir", data_dir().string()},
-        {"config_dir", config_dir().string()},
-        {"config_path", (config_dir() / "config.json").string()},
-        {"assets_dir", (data_dir() / "assets").string()},
-        {"db_filename", "app_data.db"},
-        {"db_hint", database_path().string() + " (via sqlite:app_data.db)"},
-    }.dump();
+    const std::string expected =
+        json{
+            {"data_dir", data_dir().string()},
+            {"config_dir", config_dir().string()},
+            {"config_path", (config_dir() / "config.json").string()},
+            {"assets_dir", (data_dir() / "assets").string()},
+            {"db_filename", "app_data.db"},
+            {"db_hint", database_path().string() + " (via sqlite:app_data.db)"},
+        }
+            .dump();
     EXPECT_EQ(paths.dump(), expected);
     const std::string reply = succeed("ensure_app_data");
     EXPECT_LT(reply.find("\"data_dir\""), reply.find("\"config_dir\""));
@@ -65,19 +67,21 @@ TEST_F(Dispatcher, SettingsRoundTripWithRealsWrittenWithAFraction) {
               R"("phone":null,"default_irpf":0.0,"invoice_prefix":"F-","quote_prefix":"P-",)"
               R"("next_invoice_no":1,"next_quote_no":1})");
 
-    EXPECT_EQ(succeed("save_company_settings", {{"settings", {{"company_name", "  Acme  "},
-                                                              {"tax_rate", 10},
-                                                              {"default_irpf", 15.5},
-                                                              {"address", "   "},
-                                                              {"next_quote_no", 7},
-                                                              {"extra", "ignored"}}},
+    EXPECT_EQ(succeed("save_company_settings", {{"settings",
+                                                 {{"company_name", "  Acme  "},
+                                                  {"tax_rate", 10},
+                                                  {"default_irpf", 15.5},
+                                                  {"address", "   "},
+                                                  {"next_quote_no", 7},
+                                                  {"extra", "ignored"}}},
                                                 {"other", 1}}),
               "null");
-    EXPECT_EQ(succeed("get_company_settings"),
-              R"({"company_name":"Acme","logo_path":null,"tax_name":"IVA","tax_rate":10.0,"currency_code":"EUR",)"
-              R"("currency_symbol":"€","tax_id_label":"NIF","tax_id_value":"","address":"","email":null,)"
-              R"("phone":null,"default_irpf":15.5,"invoice_prefix":"F-","quote_prefix":"P-",)"
-              R"("next_invoice_no":1,"next_quote_no":7})");
+    EXPECT_EQ(
+        succeed("get_company_settings"),
+        R"({"company_name":"Acme","logo_path":null,"tax_name":"IVA","tax_rate":10.0,"currency_code":"EUR",)"
+        R"("currency_symbol":"€","tax_id_label":"NIF","tax_id_value":"","address":"","email":null,)"
+        R"("phone":null,"default_irpf":15.5,"invoice_prefix":"F-","quote_prefix":"P-",)"
+        R"("next_invoice_no":1,"next_quote_no":7})");
 
     execute("DELETE FROM company_settings");
     EXPECT_EQ(succeed("get_company_settings"), "null");
@@ -94,44 +98,63 @@ TEST_F(Dispatcher, ArgumentsAreReadByExactKeyAndTypeBeforeAnythingRuns) {
         const char* message;
     };
     const Case cases[] = {
-        {"copy_logo_to_assets", {{"source_path", logo.string()}},
+        {"copy_logo_to_assets",
+         {{"source_path", logo.string()}},
          "invalid args `sourcePath` for command `copy_logo_to_assets`: missing key"},
-        {"copy_logo_to_assets", {{"sourcepath", logo.string()}},
+        {"copy_logo_to_assets",
+         {{"sourcepath", logo.string()}},
          "invalid args `sourcePath` for command `copy_logo_to_assets`: missing key"},
-        {"copy_logo_to_assets", {{"sourcePath", nullptr}},
-         "invalid args `sourcePath` for command `copy_logo_to_assets`: invalid type: null, expected a string"},
+        {"copy_logo_to_assets",
+         {{"sourcePath", nullptr}},
+         "invalid args `sourcePath` for command `copy_logo_to_assets`: invalid type: null, expected a "
+         "string"},
         {"copy_logo_to_assets", json::array(),
          "invalid args `sourcePath` for command `copy_logo_to_assets`: missing key"},
-        {"resolve_asset_path", {{"relative", 3}},
+        {"resolve_asset_path",
+         {{"relative", 3}},
          "invalid args `relative` for command `resolve_asset_path`: invalid type: number, expected a string"},
-        {"set_locale_pref", {{"locale", true}},
+        {"set_locale_pref",
+         {{"locale", true}},
          "invalid args `locale` for command `set_locale_pref`: invalid type: boolean, expected a string"},
         // The path is read first; a bad path stops before the data is looked at.
-        {"write_file_base64", {{"path", 1}, {"dataBase64", 2}},
+        {"write_file_base64",
+         {{"path", 1}, {"dataBase64", 2}},
          "invalid args `path` for command `write_file_base64`: invalid type: number, expected a string"},
-        {"write_file_base64", {{"path", target.string()}, {"data_base64", "AAAA"}},
+        {"write_file_base64",
+         {{"path", target.string()}, {"data_base64", "AAAA"}},
          "invalid args `dataBase64` for command `write_file_base64`: missing key"},
-        {"write_file_bytes", {{"path", target.string()}, {"contents", {1, 256}}},
+        {"write_file_bytes",
+         {{"path", target.string()}, {"contents", {1, 256}}},
          "invalid args `contents` for command `write_file_bytes`: element 1: invalid value: 256, expected an "
          "integer from 0 to 255"},
-        {"write_file_bytes", {{"path", target.string()}, {"contents", {-1}}},
+        {"write_file_bytes",
+         {{"path", target.string()}, {"contents", {-1}}},
          "invalid args `contents` for command `write_file_bytes`: element 0: invalid value: -1, expected an "
          "integer from 0 to 255"},
-        {"write_file_bytes", {{"path", target.string()}, {"contents", {1.0}}},
+        {"write_file_bytes",
+         {{"path", target.string()}, {"contents", {1.0}}},
          "invalid args `contents` for command `write_file_bytes`: element 0: invalid value: 1.0, expected an "
          "integer from 0 to 255"},
-        {"write_file_bytes", {{"path", target.string()}, {"contents", {"1"}}},
-         "invalid args `contents` for command `write_file_bytes`: element 0: invalid type: string, expected an "
+        {"write_file_bytes",
+         {{"path", target.string()}, {"contents", {"1"}}},
+         "invalid args `contents` for command `write_file_bytes`: element 0: invalid type: string, expected "
+         "an "
          "integer from 0 to 255"},
-        {"write_file_bytes", {{"path", target.string()}, {"contents", "%PDF"}},
+        {"write_file_bytes",
+         {{"path", target.string()}, {"contents", "%PDF"}},
          "invalid args `contents` for command `write_file_bytes`: invalid type: string, expected an array of "
          "integers from 0 to 255"},
-        {"save_company_settings", {{"settings", nullptr}},
-         "invalid args `settings` for command `save_company_settings`: invalid type: null, expected an object"},
-        {"save_company_settings", {{"settings", {{"tax_name", "VAT"}}}},
+        {"save_company_settings",
+         {{"settings", nullptr}},
+         "invalid args `settings` for command `save_company_settings`: invalid type: null, expected an "
+         "object"},
+        {"save_company_settings",
+         {{"settings", {{"tax_name", "VAT"}}}},
          "invalid args `settings` for command `save_company_settings`: missing field `company_name`"},
-        {"save_company_settings", {{"settings", {{"company_name", "Acme"}, {"next_invoice_no", 1.5}}}},
-         "invalid args `settings` for command `save_company_settings`: field `next_invoice_no`: invalid value: "
+        {"save_company_settings",
+         {{"settings", {{"company_name", "Acme"}, {"next_invoice_no", 1.5}}}},
+         "invalid args `settings` for command `save_company_settings`: field `next_invoice_no`: invalid "
+         "value: "
          "1.5, expected an integer from -9223372036854775808 to 9223372036854775807"},
     };
     const auto settings_before = query_text("SELECT company_name || updated_at FROM company_settings");
@@ -148,7 +171,8 @@ TEST_F(Dispatcher, FileCommandsWriteTheirBytes) {
     const fs::path pdf = temp_.path() / "exports" / "2025" / "doc.pdf";
     EXPECT_EQ(succeed("write_file_bytes", {{"path", pdf.string()}, {"contents", {37, 80, 68, 70}}}), "null");
     EXPECT_EQ(read_file(pdf), "%PDF");
-    EXPECT_EQ(succeed("write_file_base64", {{"path", pdf.string()}, {"dataBase64", "JVBERi0xLjQ=\n"}}), "null");
+    EXPECT_EQ(succeed("write_file_base64", {{"path", pdf.string()}, {"dataBase64", "JVBERi0xLjQ=\n"}}),
+              "null");
     EXPECT_EQ(read_file(pdf), "%PDF-1.4");
     EXPECT_EQ(refuse("write_file_base64", {{"path", pdf.string()}, {"dataBase64", "JVBERi0xLjQ"}}),
               "base64 decode: Invalid padding");
@@ -172,6 +196,21 @@ TEST_F(Dispatcher, LocaleCommands) {
     EXPECT_EQ(succeed("set_locale_pref", {{"locale", " PT "}}), "null");
     EXPECT_EQ(succeed("get_locale_pref"), "\"pt\"");
     EXPECT_EQ(refuse("set_locale_pref", {{"locale", "fr"}}), "unsupported locale: fr");
+}
+
+TEST_F(Dispatcher, PathsThatAreNotUtf8AreRepliedWithReplacementCharacters) {
+    const fs::path home = temp_.path() / "caf\xE9";  // a Latin-1 folder name
+    FakeFolders folders(home);
+    const CommandReply reply = CommandDispatcher(folders).dispatch("ensure_app_data", json::object());
+    ASSERT_EQ(reply.kind, Kind::success) << reply.payload;
+    EXPECT_TRUE(fs::is_directory(home / "share" / "app.tallio.local" / "assets"));
+    EXPECT_EQ(json::parse(reply.payload)["data_dir"],
+              temp_.path().string() + "/caf\uFFFD/share/app.tallio.local");
+
+    const CommandReply resolved =
+        CommandDispatcher(folders).dispatch("resolve_asset_path", {{"relative", "assets/user_logo.png"}});
+    EXPECT_EQ(json::parse(resolved.payload),
+              temp_.path().string() + "/caf\uFFFD/share/app.tallio.local/assets/user_logo.png");
 }
 
 TEST_F(Dispatcher, FailuresAreTheMessageText) {

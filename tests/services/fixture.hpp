@@ -85,9 +85,11 @@ protected:
     std::optional<std::string> query_text(const std::string& sql) const {
         auto db = connect();
         sqlite3_stmt* raw = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &raw, nullptr), SQLITE_OK) << sqlite3_errmsg(db.get());
+        EXPECT_EQ(sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &raw, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db.get());
         store::Statement statement(raw);
-        if (sqlite3_step(raw) != SQLITE_ROW || sqlite3_column_type(raw, 0) == SQLITE_NULL) return std::nullopt;
+        if (sqlite3_step(raw) != SQLITE_ROW || sqlite3_column_type(raw, 0) == SQLITE_NULL)
+            return std::nullopt;
         return std::string(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)));
     }
 

@@ -66,7 +66,8 @@ TEST_F(Logo, ImportingTheStoredLogoItselfKeepsItIntact) {
 TEST_F(Logo, RefusesWhatIsNotAnAcceptedImageFile) {
     fs::create_directories(temp_.path() / "folder.png");
     const fs::path missing = temp_.path() / "missing.png";
-    EXPECT_EQ(copy_logo_to_assets(folders_, " " + missing.string()).error(), "source is not a file: " + missing.string());
+    EXPECT_EQ(copy_logo_to_assets(folders_, " " + missing.string()).error(),
+              "source is not a file: " + missing.string());
     EXPECT_EQ(copy_logo_to_assets(folders_, (temp_.path() / "folder.png").string()).error(),
               "source is not a file: " + (temp_.path() / "folder.png").string());
 
@@ -93,8 +94,14 @@ TEST_F(Logo, RefusesWhatIsNotAnAcceptedImageFile) {
 
 TEST(ImageExtension, IsTheLowerCasedTextAfterTheLastDot) {
     const std::pair<const char*, const char*> cases[] = {
-        {"/a/b/logo.PNG", "png"}, {"logo.tar.Gif", "gif"}, {"..png", "png"}, {"/a.b/logo", ""},
-        {".png", ""},             {"logo.", ""},           {"/a/b/", ""},     {"/a/..", ""},
+        {"/a/b/logo.PNG", "png"},
+        {"logo.tar.Gif", "gif"},
+        {"..png", "png"},
+        {"/a.b/logo", ""},
+        {".png", ""},
+        {"logo.", ""},
+        {"/a/b/", ""},
+        {"/a/..", ""},
         {"LOGO.ÉPS", "éps"},
     };
     for (const auto& [path, extension] : cases) {
@@ -135,7 +142,8 @@ TEST_F(Logo, ResolvesPathsInsideTheDataFolderOnly) {
     EXPECT_EQ(resolve_asset_path(folders_, "assets/user_logo.png").value(), logo);
     EXPECT_EQ(resolve_asset_path(folders_, " ///assets/user_logo.png ").value(), logo);
     EXPECT_EQ(resolve_asset_path(folders_, "").value(), data_dir().string() + "/");
-    EXPECT_EQ(resolve_asset_path(folders_, "missing/file.png").value(), (data_dir() / "missing/file.png").string());
+    EXPECT_EQ(resolve_asset_path(folders_, "missing/file.png").value(),
+              (data_dir() / "missing/file.png").string());
     EXPECT_FALSE(fs::exists(data_dir()));
 
     for (const char* relative : {"../config/app_data.db", "assets/../../x", "logo..png", "/..", " .. "}) {

@@ -9,8 +9,8 @@ TEST(TrimWhiteSpace, RemovesUnicodeWhiteSpaceFromBothEndsOnly) {
     const std::pair<std::string, std::string> cases[] = {
         {"  Acme  ", "Acme"},
         {"\t\r\n Acme S.L.\n", "Acme S.L."},
-        {"\u00A0Acme\u3000", "Acme"},          // no-break space, ideographic space
-        {"\u2003\u2028Acme\u0085", "Acme"},    // em space, line separator, next line
+        {"\u00A0Acme\u3000", "Acme"},        // no-break space, ideographic space
+        {"\u2003\u2028Acme\u0085", "Acme"},  // em space, line separator, next line
         {"Acme  Corp", "Acme  Corp"},
         {"   ", ""},
         {"", ""},

@@ -1,10 +1,11 @@
+#include "store/schema.hpp"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <string>
 #include <vector>
 
-#include "store/schema.hpp"
 #include "store/sqlite_handle.hpp"
 
 namespace tallio::store {
@@ -39,7 +40,8 @@ protected:
     // Every row of a query, columns joined by "|".
     std::vector<std::string> rows(const std::string& sql) {
         sqlite3_stmt* raw = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(db_.get(), sql.c_str(), -1, &raw, nullptr), SQLITE_OK) << sqlite3_errmsg(db_.get());
+        EXPECT_EQ(sqlite3_prepare_v2(db_.get(), sql.c_str(), -1, &raw, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db_.get());
         Statement statement(raw);
         std::vector<std::string> result;
         while (sqlite3_step(raw) == SQLITE_ROW) {
@@ -60,26 +62,34 @@ protected:
     }
 
     void add_document(int id, const char* type, const char* number, const char* client = "NULL") {
-        ASSERT_EQ(run("INSERT INTO documents (id, type, number, client_id, issue_date, currency_symbol, tax_name, "
-                      "tax_rate) VALUES (" + std::to_string(id) + ", '" + type + "', '" + number + "', " + client +
-                      ", '2025-01-01', '€', 'IVA', 21)"),
-                  "");
+        ASSERT_EQ(
+            run("INSERT INTO documents (id, type, number, client_id, issue_date, currency_symbol, tax_name, "
+                "tax_rate) VALUES (" +
+                std::to_string(id) + ", '" + type + "', '" + number + "', " + client +
+                ", '2025-01-01', '€', 'IVA', 21)"),
+            "");
     }
 
     Connection db_;
 };
 
 TEST_F(Schema, CreatesTheFiveTablesAndTheSeedRows) {
-    EXPECT_EQ(rows("SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name"),
-              (std::vector<std::string>{"app_prefs", "clients", "company_settings", "document_items", "documents"}));
-    EXPECT_EQ(rows("SELECT name FROM sqlite_schema WHERE type = 'index' AND name LIKE 'idx_%' ORDER BY name"),
-              (std::vector<std::string>{"idx_documents_client", "idx_documents_type_date", "idx_items_document"}));
-    EXPECT_EQ(rows("SELECT id, company_name, logo_path, tax_name, tax_rate, currency_code, currency_symbol, "
-                   "tax_id_label, tax_id_value, address, email, phone, default_irpf, invoice_prefix, quote_prefix, "
-                   "next_invoice_no, next_quote_no, typeof(tax_rate) FROM company_settings"),
-              (std::vector<std::string>{"1||NULL|IVA|21.0|EUR|€|NIF||NULL|NULL|NULL|0.0|F-|P-|1|1|real"}));
+    EXPECT_EQ(
+        rows(
+            "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name"),
+        (std::vector<std::string>{"app_prefs", "clients", "company_settings", "document_items",
+                                  "documents"}));
+    EXPECT_EQ(
+        rows("SELECT name FROM sqlite_schema WHERE type = 'index' AND name LIKE 'idx_%' ORDER BY name"),
+        (std::vector<std::string>{"idx_documents_client", "idx_documents_type_date", "idx_items_document"}));
+    EXPECT_EQ(
+        rows("SELECT id, company_name, logo_path, tax_name, tax_rate, currency_code, currency_symbol, "
+             "tax_id_label, tax_id_value, address, email, phone, default_irpf, invoice_prefix, quote_prefix, "
+             "next_invoice_no, next_quote_no, typeof(tax_rate) FROM company_settings"),
+        (std::vector<std::string>{"1||NULL|IVA|21.0|EUR|€|NIF||NULL|NULL|NULL|0.0|F-|P-|1|1|real"}));
     EXPECT_EQ(one("SELECT updated_at BETWEEN datetime('now', '-1 minute') AND datetime('now') "
-                  "AND updated_at GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]' "
+                  "AND updated_at GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] "
+                  "[0-9][0-9]:[0-9][0-9]:[0-9][0-9]' "
                   "FROM company_settings"),
               "1");
     EXPECT_EQ(rows("SELECT key, value FROM app_prefs ORDER BY key"),
@@ -124,7 +134,9 @@ TEST_F(Schema, RulesRefuseWhatTheyShould) {
 TEST_F(Schema, DocumentsOwnTheirLinesAndClientsCannotVanishUnderThem) {
     ASSERT_EQ(run("INSERT INTO clients (id, name) VALUES (1, 'Client')"), "");
     add_document(1, "invoice", "F-1", "1");
-    ASSERT_EQ(run("INSERT INTO document_items (document_id, position, concept) VALUES (1, 0, 'a'), (1, 1, 'b')"), "");
+    ASSERT_EQ(
+        run("INSERT INTO document_items (document_id, position, concept) VALUES (1, 0, 'a'), (1, 1, 'b')"),
+        "");
 
     EXPECT_EQ(run("DELETE FROM clients WHERE id = 1"), "FOREIGN KEY constraint failed");
     EXPECT_EQ(one("SELECT count(*) FROM clients"), "1");

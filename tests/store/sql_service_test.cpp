@@ -202,6 +202,17 @@ TEST_F(SqlServiceTest, AFailedStatementLeavesThePagesTransactionOpenForItsRollba
               "0");
 }
 
+TEST_F(SqlServiceTest, ALoadRollsBackAWriteGroupThatAReloadedPageLeftOpen) {
+    ok(execute(*sql_, kDb, "BEGIN IMMEDIATE"));
+    ok(execute(*sql_, kDb, "INSERT INTO clients (name) VALUES ('Ana')"));
+
+    ok(handle_and_wait(*sql_, "load", {{"db", kDb}}));
+
+    EXPECT_EQ(ok(select(*sql_, kDb, "SELECT count(*) AS n FROM clients")), json::parse(R"([{"n": 0}])"));
+    ok(execute(*sql_, kDb, "BEGIN IMMEDIATE"));
+    ok(execute(*sql_, kDb, "COMMIT"));
+}
+
 TEST_F(SqlServiceTest, AWriteWaitsForAnotherConnectionsLock) {
     auto other = open_plain(file());
     ASSERT_EQ(sqlite3_exec(other.get(), "BEGIN IMMEDIATE; INSERT INTO clients (name) VALUES ('first')",
