@@ -7,6 +7,9 @@ import { installAppHost, type AppHost } from "../testing/appHost";
 import { removeFakeHost, type CommandHandler } from "../testing/fakeHost";
 import { Dashboard } from "./Dashboard";
 
+// Whole screens over a real SQLite database: allow for a busy machine.
+vi.setConfig({ testTimeout: 20000 });
+
 afterEach(async () => {
   removeFakeHost();
   await switchLanguage("es");

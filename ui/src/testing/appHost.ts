@@ -2,12 +2,11 @@
  * The desktop host as the screens see it in tests: the SQL service over a real in-memory SQLite
  * database, and `get_company_settings` reading that same database's settings row.
  */
-import { installFakeHost, type CommandHandler, type FakeHost } from "./fakeHost";
+import { installFakeHost, type CommandHandler } from "./fakeHost";
 import { createSqliteService, type SqliteService } from "./sqliteService";
 
 export interface AppHost {
   sql: SqliteService;
-  host: FakeHost;
   /** The handlers the host answers with, looked up at each call: a test may replace one at any time. */
   handlers: Record<string, CommandHandler>;
   /** Adds a client row directly; gives its id. */
@@ -45,11 +44,10 @@ export function installAppHost(overrides: Record<string, CommandHandler> = {}): 
     ...sql.handlers,
     ...overrides,
   };
-  const host = installFakeHost(handlers);
+  installFakeHost(handlers);
 
   return {
     sql,
-    host,
     handlers,
     addClient(name, tax_id = null, email = null) {
       const result = sql.db

@@ -31,11 +31,13 @@ describe("a long document", () => {
         <DocumentEditor documentId={id} onCancel={vi.fn()} onSaved={vi.fn()} />
       </NoticeProvider>,
     );
-    const concepts = await screen.findAllByRole(
-      "textbox",
-      { name: "Concepto" },
-      { timeout: 10000 },
-    );
+    // Plain selectors: role queries compute accessible names and are slow over 1200 fields.
+    const concept = 'input[placeholder="Descripción del servicio o producto"]';
+    await vi.waitFor(() => expect(document.querySelector(concept)).not.toBeNull(), {
+      timeout: 20000,
+      interval: 100,
+    });
+    const concepts = Array.from(document.querySelectorAll<HTMLInputElement>(concept));
     expect(concepts).toHaveLength(300);
 
     renders.count = 0;
@@ -46,7 +48,7 @@ describe("a long document", () => {
 
     const totalBefore = screen.getByTestId("document-total").textContent;
     renders.count = 0;
-    const prices = screen.getAllByRole("textbox", { name: "Precio unitario" });
+    const prices = screen.getAllByPlaceholderText("0,00");
     await userEvent.type(prices[10], "5");
     await userEvent.tab();
     // Focus, typing and the commit touch only line 10; the totals change without redrawing the others.
