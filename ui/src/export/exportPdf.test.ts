@@ -5,7 +5,11 @@ import type { RenderedPage } from "./rasterEncoding";
 const element = {} as HTMLElement;
 
 function whitePage(width: number, height: number): RenderedPage {
-  return { width, height, readPixels: () => new Uint8ClampedArray(width * height * 4).fill(255) };
+  return {
+    width,
+    height,
+    readRows: (_top, count) => new Uint8ClampedArray(width * count * 4).fill(255),
+  };
 }
 
 function fakeSteps(overrides: Partial<ExportSteps> = {}) {
@@ -123,7 +127,8 @@ describe("hostExportSteps", () => {
     });
 
     expect(host).toHaveBeenNthCalledWith(1, "plugin:dialog|save", {
-      options: { defaultPath: "P_2025_7.pdf", filters: [{ name: "PDF", extensions: ["pdf"] }] },
+      defaultPath: "P_2025_7.pdf",
+      filters: [{ name: "PDF", extensions: ["pdf"] }],
     });
     expect(host).toHaveBeenCalledTimes(2);
     const [cmd, args] = host.mock.calls[1] as unknown as [

@@ -17,7 +17,7 @@ export interface ExportSteps {
 }
 
 /** Lets the page repaint (the export button's spinner) between the long steps of an export. */
-export function nextTask(): Promise<void> {
+function nextTask(): Promise<void> {
   return new Promise((resolve) => setTimeout(resolve, 0));
 }
 

@@ -12,14 +12,18 @@ function page(
   const rgba = new Uint8ClampedArray(width * height * 4);
   for (let y = 0; y < height; y++)
     for (let x = 0; x < width; x++) rgba.set(pixel(x, y), (y * width + x) * 4);
-  return { width, height, readPixels: () => rgba };
+  return {
+    width,
+    height,
+    readRows: (top, count) => rgba.slice(top * width * 4, (top + count) * width * 4),
+  };
 }
 
 describe("encodeRaster", () => {
   it("keeps every opaque pixel exactly, as RGB rows each led by filter byte 0", async () => {
     // Tall enough to span several bands, with a last band that is not full.
     const width = 7;
-    const height = 301;
+    const height = 1201;
     const colour = (x: number, y: number) => [
       (x * 37 + y) & 255,
       (y * 11) & 255,
@@ -70,7 +74,7 @@ describe("encodeRaster", () => {
     const broken: RenderedPage = {
       width: 10,
       height: 10,
-      readPixels: () => new Uint8ClampedArray(12),
+      readRows: () => new Uint8ClampedArray(12),
     };
     await expect(encodeRaster(broken, noPause)).rejects.toThrow("raster size mismatch");
   });

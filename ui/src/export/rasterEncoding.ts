@@ -2,8 +2,11 @@
 export interface RenderedPage {
   width: number;
   height: number;
-  /** Non-premultiplied RGBA, row by row from the top, as canvas getImageData gives it. */
-  readPixels(): Uint8ClampedArray;
+  /**
+   * Rows `top` to `top + count - 1`, non-premultiplied RGBA, as canvas getImageData gives them.
+   * Read a band at a time so that no single read holds the page's thread for long.
+   */
+  readRows(top: number, count: number): Uint8ClampedArray;
 }
 
 /**
@@ -17,8 +20,9 @@ export interface EncodedRaster {
   flate: Uint8Array;
 }
 
-// Rows converted and handed to the compressor per step; between steps the page gets the thread back.
-const BAND_ROWS = 128;
+// Rows read, converted and handed to the compressor per step; between steps the page gets the
+// thread back. A band of a page rendered at 1588 px wide is about 2.4 MB of RGB.
+const BAND_ROWS = 512;
 
 /**
  * Converts and compresses the page's pixels. Pixels that are not fully opaque (there should be
@@ -30,56 +34,49 @@ export async function encodeRaster(
   pause: () => Promise<void>,
 ): Promise<EncodedRaster> {
   const { width, height } = page;
-  const rgba = page.readPixels();
-  if (rgba.length !== width * height * 4) {
-    throw new Error(`raster size mismatch: ${rgba.length} bytes for ${width}×${height} pixels`);
-  }
-
   const compressor = new CompressionStream("deflate");
   const writer = compressor.writable.getWriter();
   const compressed = readAll(compressor.readable);
   try {
-    await writeRows(rgba, width, height, writer, pause);
+    for (let top = 0; top < height; top += BAND_ROWS) {
+      const rows = Math.min(BAND_ROWS, height - top);
+      await writer.write(rgbRows(page.readRows(top, rows), width, rows));
+      await pause();
+    }
     await writer.close();
   } catch (failure) {
     compressed.catch(() => {}); // the failure below is the one to report
+    writer.abort(failure).catch(() => {});
     throw failure;
   }
   return { width, height, flate: await compressed };
 }
 
-async function writeRows(
-  rgba: Uint8ClampedArray,
-  width: number,
-  height: number,
-  writer: WritableStreamDefaultWriter<BufferSource>,
-  pause: () => Promise<void>,
-): Promise<void> {
-  const rowBytes = 1 + width * 3;
-  for (let top = 0; top < height; top += BAND_ROWS) {
-    const rows = Math.min(BAND_ROWS, height - top);
-    const band = new Uint8Array(rows * rowBytes);
-    let out = 0;
-    let src = top * width * 4;
-    for (let row = 0; row < rows; row++) {
-      band[out++] = 0;
-      for (let x = 0; x < width; x++, src += 4) {
-        const alpha = rgba[src + 3];
-        if (alpha === 255) {
-          band[out++] = rgba[src];
-          band[out++] = rgba[src + 1];
-          band[out++] = rgba[src + 2];
-        } else {
-          const white = 255 * (255 - alpha);
-          band[out++] = Math.round((rgba[src] * alpha + white) / 255);
-          band[out++] = Math.round((rgba[src + 1] * alpha + white) / 255);
-          band[out++] = Math.round((rgba[src + 2] * alpha + white) / 255);
-        }
+/** RGBA rows as RGB rows, each led by the PNG filter-type byte 0. */
+function rgbRows(rgba: Uint8ClampedArray, width: number, rows: number): Uint8Array<ArrayBuffer> {
+  if (rgba.length !== width * rows * 4) {
+    throw new Error(`raster size mismatch: ${rgba.length} bytes for ${width}×${rows} pixels`);
+  }
+  const out = new Uint8Array(rows * (1 + width * 3));
+  let at = 0;
+  let src = 0;
+  for (let row = 0; row < rows; row++) {
+    out[at++] = 0;
+    for (let x = 0; x < width; x++, src += 4) {
+      const alpha = rgba[src + 3];
+      if (alpha === 255) {
+        out[at++] = rgba[src];
+        out[at++] = rgba[src + 1];
+        out[at++] = rgba[src + 2];
+      } else {
+        const white = 255 * (255 - alpha);
+        out[at++] = Math.round((rgba[src] * alpha + white) / 255);
+        out[at++] = Math.round((rgba[src + 1] * alpha + white) / 255);
+        out[at++] = Math.round((rgba[src + 2] * alpha + white) / 255);
       }
     }
-    await writer.write(band);
-    await pause();
   }
+  return out;
 }
 
 async function readAll(stream: ReadableStream<Uint8Array>): Promise<Uint8Array> {
