@@ -1,10 +1,18 @@
-#include "host/scheme_response.hpp"
+#include "host/custom_scheme.hpp"
 
 #include <string>
 
 #include "host/gobject_ptr.hpp"
 
 namespace tallio::host {
+
+void register_custom_scheme(WebKitWebContext* context, const char* scheme,
+                            WebKitURISchemeRequestCallback serve, gpointer data) {
+    webkit_web_context_register_uri_scheme(context, scheme, serve, data, nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+    webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
+}
 
 void finish_scheme_request(WebKitURISchemeRequest* request, SchemeReply reply) {
     const auto length = static_cast<gint64>(reply.body.size());
