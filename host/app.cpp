@@ -18,6 +18,7 @@
 #include "host/main_window.hpp"
 #include "host/xdg_folders.hpp"
 #include "services/dispatcher.hpp"
+#include "services/folders.hpp"
 #include "store/sql_service.hpp"
 
 namespace tallio::host {
@@ -25,7 +26,6 @@ namespace tallio::host {
 namespace {
 
 constexpr Automation kAutomation = TALLIO_AUTOMATION_BUILD ? Automation::on : Automation::off;
-constexpr const char* kDatabaseAddress = "sqlite:app_data.db";
 
 int stop(const std::string& reason) {
     std::cerr << "error while running TALLIO Local: " << reason << std::endl;
@@ -36,8 +36,8 @@ int stop(const std::string& reason) {
 // data folder (the data folder here) and the resource folder (the executable's folder).
 AssetScope asset_scope(const services::FolderResolver& folders) {
     std::vector<std::filesystem::path> roots;
-    if (auto data = folders.user_data_dir()) roots.push_back(data.value() / services::kAppIdentifier);
-    if (auto config = app_config_folder(folders)) roots.push_back(config.value());
+    if (auto data = services::app_data_dir(folders)) roots.push_back(data.value());
+    if (auto config = services::app_config_dir(folders)) roots.push_back(config.value());
     std::error_code ec;
     const auto executable = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) roots.push_back(executable.parent_path());
@@ -48,10 +48,13 @@ AssetScope asset_scope(const services::FolderResolver& folders) {
 
 int run() {
     XdgFolders folders;
-    auto sql = store::SqlService::create([&folders] { return app_config_folder(folders); }, store::app_migrations());
-    if (auto preloaded = sql->preload(kDatabaseAddress); !preloaded) return stop(preloaded.error());
+    auto sql = store::SqlService::create([&folders] { return services::app_config_dir(folders); },
+                                         store::app_migrations());
+    if (auto preloaded = sql->preload(services::kDatabaseAddress); !preloaded) return stop(preloaded.error());
 
-    // No command line is read: GTK gets no arguments.
+    // No command line is read: GTK gets no arguments, and the names are fixed here.
+    g_set_prgname("tallio-local");
+    g_set_application_name("TALLIO Local");
     if (!gtk_init_check(nullptr, nullptr)) return stop("cannot open the display");
 
     const Bundle bundle(embedded_bundle());

@@ -1,6 +1,6 @@
 #include "host/app_scheme.hpp"
 
-#include "host/scheme_response.hpp"
+#include "host/custom_scheme.hpp"
 
 namespace tallio::host {
 
@@ -20,10 +20,7 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
 }  // namespace
 
 void register_app_scheme(WebKitWebContext* context, const Bundle& bundle) {
-    webkit_web_context_register_uri_scheme(context, "tallio", serve, const_cast<Bundle*>(&bundle), nullptr);
-    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
-    webkit_security_manager_register_uri_scheme_as_secure(security, "tallio");
-    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "tallio");
+    register_custom_scheme(context, "tallio", serve, const_cast<Bundle*>(&bundle));
 }
 
 }  // namespace tallio::host

@@ -6,7 +6,7 @@
 
 #include "host/core/bridge_call.hpp"
 #include "host/core/content_type.hpp"
-#include "host/scheme_response.hpp"
+#include "host/custom_scheme.hpp"
 
 namespace tallio::host {
 
@@ -15,8 +15,8 @@ namespace {
 std::string content_type_of(const std::filesystem::path& file, const std::string& bytes) {
     if (auto image = sniff_image_type(bytes)) return std::string(*image);
     gboolean uncertain = FALSE;
-    gchar* guessed = g_content_type_guess(file.c_str(), reinterpret_cast<const guchar*>(bytes.data()), bytes.size(),
-                                          &uncertain);
+    gchar* guessed = g_content_type_guess(file.c_str(), reinterpret_cast<const guchar*>(bytes.data()),
+                                          bytes.size(), &uncertain);
     gchar* mime = g_content_type_get_mime_type(guessed);
     std::string type = mime != nullptr ? mime : "application/octet-stream";
     g_free(mime);
@@ -46,10 +46,7 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
 }  // namespace
 
 void register_asset_scheme(WebKitWebContext* context, const AssetScope& scope) {
-    webkit_web_context_register_uri_scheme(context, "asset", serve, const_cast<AssetScope*>(&scope), nullptr);
-    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
-    webkit_security_manager_register_uri_scheme_as_secure(security, "asset");
-    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "asset");
+    register_custom_scheme(context, "asset", serve, const_cast<AssetScope*>(&scope));
 }
 
 }  // namespace tallio::host

@@ -11,6 +11,8 @@
 
   const convertFileSrc = (absolutePath) => "asset://localhost/" + encodeURIComponent(absolutePath);
 
-  Object.defineProperty(window, "__TALLIO_IPC__", { value: Object.freeze({ invoke, convertFileSrc }) });
+  Object.defineProperty(window, "__TALLIO_IPC__", {
+    value: Object.freeze({ invoke, convertFileSrc }),
+  });
   Object.defineProperty(window, "__TALLIO_HOST__", { value: true });
 })();

@@ -68,7 +68,8 @@ void CommandBridge::serve(WebKitUserContentManager* content, JSCValue* message, 
     switch (call->handler) {
         case Handler::host: {
             const auto outcome = dispatcher_.dispatch(call->command, call->args);
-            if (outcome.kind == services::CommandReply::Kind::success) return reply.resolve_with_json_text(outcome.payload);
+            if (outcome.kind == services::CommandReply::Kind::success)
+                return reply.resolve_with_json_text(outcome.payload);
             return reply.reject(outcome.payload);
         }
         case Handler::sql:

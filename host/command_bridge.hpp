@@ -21,14 +21,15 @@ class CommandBridge {
 public:
     // Injects the bridge into the pages of `view`, which must have been built with `content`.
     CommandBridge(WebKitUserContentManager* content, WebKitWebView* view,
-                  const services::CommandDispatcher& dispatcher, store::SqlService& sql, DialogService& dialogs);
+                  const services::CommandDispatcher& dispatcher, store::SqlService& sql,
+                  DialogService& dialogs);
     ~CommandBridge();
     CommandBridge(const CommandBridge&) = delete;
     CommandBridge& operator=(const CommandBridge&) = delete;
 
 private:
-    static gboolean on_message(WebKitUserContentManager* content, JSCValue* message, WebKitScriptMessageReply* reply,
-                               gpointer self);
+    static gboolean on_message(WebKitUserContentManager* content, JSCValue* message,
+                               WebKitScriptMessageReply* reply, gpointer self);
     void serve(WebKitUserContentManager* content, JSCValue* message, PendingReply& reply);
     // Parks the reply until the service answers through `answer_parked`, and starts the service.
     template <typename Start>

@@ -30,7 +30,8 @@ void add_filters(GtkFileChooser* chooser, const std::vector<FileFilter>& filters
 
 // A folder opens the chooser there; a file path also preselects (open) or prefills (save) the
 // file; a bare name only prefills the name of a file to save.
-void apply_default_path(GtkFileChooser* chooser, const std::string& default_path, GtkFileChooserAction action) {
+void apply_default_path(GtkFileChooser* chooser, const std::string& default_path,
+                        GtkFileChooserAction action) {
     const std::filesystem::path path(default_path);
     std::error_code ec;
     if (path.is_absolute() && std::filesystem::is_directory(path, ec)) {
@@ -78,8 +79,8 @@ void show_file_dialog(GtkWindow* parent, GtkFileChooserAction action, const std:
                                  : action == GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER ? "Select Folder"
                                                                                    : "Open File";
     const char* accept = action == GTK_FILE_CHOOSER_ACTION_SAVE ? "_Save" : "_Open";
-    GtkFileChooserNative* dialog =
-        gtk_file_chooser_native_new(title ? title->c_str() : fallback_title, parent, action, accept, "_Cancel");
+    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(title ? title->c_str() : fallback_title,
+                                                               parent, action, accept, "_Cancel");
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
     gtk_file_chooser_set_select_multiple(chooser, multiple);
@@ -98,12 +99,14 @@ void on_message_response(GtkDialog* dialog, gint, gpointer data) {
     pending->done(json(nullptr));
 }
 
-void show_message_dialog(GtkWindow* parent, const MessageDialogOptions& options, DialogService::Completion done) {
+void show_message_dialog(GtkWindow* parent, const MessageDialogOptions& options,
+                         DialogService::Completion done) {
     const GtkMessageType type = options.kind == MessageKind::error     ? GTK_MESSAGE_ERROR
                                 : options.kind == MessageKind::warning ? GTK_MESSAGE_WARNING
                                                                        : GTK_MESSAGE_INFO;
-    GtkWidget* dialog = gtk_message_dialog_new(parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                               type, GTK_BUTTONS_OK, "%s", options.message.c_str());
+    GtkWidget* dialog =
+        gtk_message_dialog_new(parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                               type, GTK_BUTTONS_OK, "%s", options.message.c_str());
     if (options.title) gtk_window_set_title(GTK_WINDOW(dialog), options.title->c_str());
     auto* pending = new PendingDialog{std::move(done), false};
     g_signal_connect(dialog, "response", G_CALLBACK(on_message_response), pending);
@@ -116,9 +119,10 @@ void DialogService::handle(std::string_view operation, const json& args, Complet
     if (operation == "open") {
         auto options = read_open_options(args);
         if (!options) return done(options.failure());
-        const auto action = options->directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
-        show_file_dialog(parent_, action, options->title, options->filters, options->default_path, options->multiple,
-                         std::move(done));
+        const auto action =
+            options->directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
+        show_file_dialog(parent_, action, options->title, options->filters, options->default_path,
+                         options->multiple, std::move(done));
     } else if (operation == "save") {
         auto options = read_save_options(args);
         if (!options) return done(options.failure());

@@ -22,7 +22,8 @@ GdkPixbuf* window_icon() {
 
 // Only the program's own pages (and the blank documents that page libraries create in frames)
 // may be shown; no link, redirect or script leads anywhere else, and no second window opens.
-gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                       gpointer) {
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
         webkit_policy_decision_ignore(decision);
         return TRUE;
@@ -39,15 +40,16 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPol
 
 }  // namespace
 
-MainWindow open_main_window(WebKitWebContext* context, WebKitUserContentManager* content, Automation automation) {
+MainWindow open_main_window(WebKitWebContext* context, WebKitUserContentManager* content,
+                            Automation automation) {
     WebKitSettings* settings = webkit_settings_new();
     webkit_settings_set_enable_javascript(settings, TRUE);
     // The build that tests drive is also the developers' build: it offers the web inspector.
     webkit_settings_set_enable_developer_extras(settings, automation == Automation::on);
 
-    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-                                              content, "settings", settings, "is-controlled-by-automation",
-                                              automation == Automation::on, nullptr));
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(
+        WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, "settings", settings,
+        "is-controlled-by-automation", automation == Automation::on, nullptr));
     g_object_unref(settings);
     g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy), nullptr);
 

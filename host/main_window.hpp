@@ -14,7 +14,8 @@ struct MainWindow {
 enum class Automation { off, on };
 
 // Creates and shows the window, still empty. Closing it quits the GTK loop.
-MainWindow open_main_window(WebKitWebContext* context, WebKitUserContentManager* content, Automation automation);
+MainWindow open_main_window(WebKitWebContext* context, WebKitUserContentManager* content,
+                            Automation automation);
 
 // Starts loading the embedded entry page into the window.
 void load_entry_page(const MainWindow& main_window);

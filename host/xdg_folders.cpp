@@ -17,10 +17,4 @@ Result<std::filesystem::path> XdgFolders::user_data_dir() const { return folder(
 
 Result<std::filesystem::path> XdgFolders::user_config_dir() const { return folder(g_get_user_config_dir()); }
 
-Result<std::filesystem::path> app_config_folder(const services::FolderResolver& folders) {
-    auto base = folders.user_config_dir();
-    if (!base) return fail("app_config_dir: " + base.error());
-    return base.value() / services::kAppIdentifier;
-}
-
 }  // namespace tallio::host

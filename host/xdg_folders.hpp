@@ -13,7 +13,4 @@ public:
     Result<std::filesystem::path> user_config_dir() const override;
 };
 
-// The program's own configuration folder: the user's configuration folder + the identifier.
-Result<std::filesystem::path> app_config_folder(const services::FolderResolver& folders);
-
 }  // namespace tallio::host

@@ -45,7 +45,9 @@ async function waitFor(check, { timeoutMs, what }) {
 // With `recordExitCode`, the app's exit code is written to dirs.exitCode when it ends.
 function writeWrapper(dirs, { recordExitCode }) {
   const quote = (text) => `'${text.replaceAll("'", "'\\''")}'`;
-  const exports = Object.entries(folderEnv(dirs)).map(([name, value]) => `export ${name}=${quote(value)}`);
+  const exports = Object.entries(folderEnv(dirs)).map(
+    ([name, value]) => `export ${name}=${quote(value)}`,
+  );
   const launch = recordExitCode
     ? [`${quote(binaryPath)} 2>>${quote(dirs.log)}`, `echo $? > ${quote(dirs.exitCode)}`]
     : [`exec ${quote(binaryPath)} 2>>${quote(dirs.log)}`];
@@ -72,11 +74,14 @@ function killIfAlive(pid) {
 
 async function startDriver(display) {
   const port = await freePort();
-  const driver = startProcess("WebKitWebDriver", [`--port=${port}`], { env: { ...process.env, DISPLAY: display } });
+  const driver = startProcess("WebKitWebDriver", [`--port=${port}`], {
+    env: { ...process.env, DISPLAY: display },
+  });
   const url = `http://127.0.0.1:${port}`;
   await waitFor(
     async () => {
-      if (driver.exitCode !== null) throw new Error(`WebKitWebDriver exited with ${driver.exitCode}`);
+      if (driver.exitCode !== null)
+        throw new Error(`WebKitWebDriver exited with ${driver.exitCode}`);
       return fetch(`${url}/status`).then(
         (response) => response.ok,
         () => false,
@@ -118,7 +123,10 @@ export async function startApp({ prepare, recordExitCode = false } = {}) {
       .build();
     await driver.manage().setTimeouts({ script: 30000 });
     await driver.wait(
-      () => driver.executeScript("return document.readyState === 'complete' && window.__TALLIO_HOST__ === true"),
+      () =>
+        driver.executeScript(
+          "return document.readyState === 'complete' && window.__TALLIO_HOST__ === true",
+        ),
       15000,
     );
   } catch (error) {
@@ -142,7 +150,9 @@ export async function saveScreenshot(app, name) {
   const base = path.join(artifactsDir, fileName(name));
   const image = await app.driver.takeScreenshot().catch(() => null);
   if (image) writeFileSync(`${base}.png`, image, "base64");
-  spawnSync("import", ["-display", app.display, "-window", "root", `${base}.display.png`], { stdio: "ignore" });
+  spawnSync("import", ["-display", app.display, "-window", "root", `${base}.display.png`], {
+    stdio: "ignore",
+  });
 }
 
 /**
@@ -180,7 +190,9 @@ export async function runAppDirectly(dirs, { timeoutMs = 20000 } = {}) {
     timedOut = true;
     app.kill("SIGKILL");
   }, timeoutMs);
-  const [code, signal] = await new Promise((resolve) => app.once("close", (...ended) => resolve(ended)));
+  const [code, signal] = await new Promise((resolve) =>
+    app.once("close", (...ended) => resolve(ended)),
+  );
   clearTimeout(timer);
   return { code, signal, stderr, timedOut };
 }

@@ -9,15 +9,13 @@ const run = promisify(execFile);
 const MAIN_WINDOW_TITLE = "TALLIO Local";
 
 async function xdotool(...args) {
-  const { stdout } = await run("xdotool", args, { env: { ...process.env, DISPLAY: await virtualDisplay() } });
+  const { stdout } = await run("xdotool", args, {
+    env: { ...process.env, DISPLAY: await virtualDisplay() },
+  });
   return stdout.trim();
 }
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-async function isOpen(dialog) {
-  return (await visibleWindows()).some((window) => window.id === dialog.id);
-}
 
 async function visibleWindows() {
   const ids = await xdotool("search", "--onlyvisible", "--name", ".").catch(() => "");
@@ -57,15 +55,12 @@ export async function answerSaveDialog(filePath, { title } = {}) {
 
 /** Types an absolute path into the open-file dialog's location field and accepts it. */
 export async function answerOpenDialog(filePath, { title } = {}) {
-  const dialog = await findDialog({ title });
+  await findDialog({ title });
   await xdotool("key", "--clearmodifiers", "ctrl+l");
   await xdotool("type", "--delay", "5", filePath);
-  // The location field completes what was typed; accept once it has settled, and again if the
-  // first Return only took the completion.
+  // The location field completes what was typed; a Return before it settles is taken by the completion.
   await pause(500);
   await xdotool("key", "Return");
-  await pause(500);
-  if (await isOpen(dialog)) await xdotool("key", "--window", dialog.id, "Return");
 }
 
 /** Closes the open dialog as the user's Escape key would (cancel, or dismiss a message). */

@@ -19,7 +19,8 @@ export function makeDirs() {
     log: path.join(root, "app.log"),
     exitCode: path.join(root, "exit-code"),
   };
-  for (const folder of [dirs.home, dirs.dataHome, dirs.configHome]) mkdirSync(folder, { recursive: true });
+  for (const folder of [dirs.home, dirs.dataHome, dirs.configHome])
+    mkdirSync(folder, { recursive: true });
   return dirs;
 }
 

@@ -6,9 +6,13 @@ let display;
 export async function virtualDisplay() {
   display ??= new Promise((resolve, reject) => {
     // -displayfd: Xvfb picks a free display number and writes it to fd 3 once it accepts clients.
-    const xvfb = startProcess("Xvfb", ["-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"], {
-      stdio: ["ignore", "ignore", "pipe", "pipe"],
-    });
+    const xvfb = startProcess(
+      "Xvfb",
+      ["-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+      {
+        stdio: ["ignore", "ignore", "pipe", "pipe"],
+      },
+    );
     let stderr = "";
     let number = "";
     xvfb.stderr.on("data", (chunk) => (stderr += chunk));

@@ -56,5 +56,8 @@ export function loadImageInPage(driver, url) {
 
 /** The asset URL the page's bridge makes for an absolute path. */
 export function assetUrl(driver, absolutePath) {
-  return driver.executeScript("return window.__TALLIO_IPC__.convertFileSrc(arguments[0]);", absolutePath);
+  return driver.executeScript(
+    "return window.__TALLIO_IPC__.convertFileSrc(arguments[0]);",
+    absolutePath,
+  );
 }

@@ -2,7 +2,14 @@ import assert from "node:assert/strict";
 import { mkdirSync, symlinkSync, writeFileSync } from "node:fs";
 import path from "node:path";
 
-import { appTest, assetUrl, fetchInPage, loadImageInPage, JPEG_2X2, PNG_2X2 } from "../support/index.mjs";
+import {
+  appTest,
+  assetUrl,
+  fetchInPage,
+  loadImageInPage,
+  JPEG_2X2,
+  PNG_2X2,
+} from "../support/index.mjs";
 
 function layOutFiles(dirs) {
   const assets = path.join(dirs.appData, "assets");
@@ -20,11 +27,21 @@ appTest(
   async ({ driver, dirs }) => {
     const assets = path.join(dirs.appData, "assets");
     const logo = await assetUrl(driver, path.join(assets, "user_logo.png"));
-    assert.equal(logo, `asset://localhost/${encodeURIComponent(path.join(assets, "user_logo.png"))}`);
-    assert.deepEqual(await loadImageInPage(driver, logo), { loaded: true, width: 2, drawable: true });
+    assert.equal(
+      logo,
+      `asset://localhost/${encodeURIComponent(path.join(assets, "user_logo.png"))}`,
+    );
+    assert.deepEqual(await loadImageInPage(driver, logo), {
+      loaded: true,
+      width: 2,
+      drawable: true,
+    });
 
     // The content decides the type, not the name.
-    const jpeg = await fetchInPage(driver, await assetUrl(driver, path.join(assets, "jpeg_named.png")));
+    const jpeg = await fetchInPage(
+      driver,
+      await assetUrl(driver, path.join(assets, "jpeg_named.png")),
+    );
     assert.equal(jpeg.status, 200);
     assert.equal(jpeg.contentType, "image/jpeg");
     assert.equal(jpeg.base64, JPEG_2X2.toString("base64"));
@@ -40,7 +57,10 @@ appTest(
       assert.deepEqual(await loadImageInPage(driver, url), { loaded: false }, file);
       assert.equal((await fetchInPage(driver, url)).status, 403, file);
     }
-    const missing = await fetchInPage(driver, await assetUrl(driver, path.join(assets, "missing.png")));
+    const missing = await fetchInPage(
+      driver,
+      await assetUrl(driver, path.join(assets, "missing.png")),
+    );
     assert.equal(missing.status, 404);
   },
   { prepare: layOutFiles },

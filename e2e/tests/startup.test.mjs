@@ -13,28 +13,44 @@ async function eventually(check, what, timeoutMs = 10000) {
   }
 }
 
-appTest("a first start creates the database with its schema and lays out the data folders", async ({ driver, dirs }) => {
-  assert.ok(existsSync(path.join(dirs.appConfig, "app_data.db")));
-  await eventually(() => existsSync(path.join(dirs.appData, ".write_ok")), "the setup hook");
-  assert.ok(existsSync(path.join(dirs.appData, "assets")));
-  assert.ok(existsSync(path.join(dirs.appData, "backups")));
-  assert.equal(readFileSync(path.join(dirs.appData, ".write_ok"), "utf8"), "ok");
-  const config = JSON.parse(readFileSync(path.join(dirs.appConfig, "config.json"), "utf8"));
-  assert.deepEqual(Object.keys(config), ["created_at", "db_version", "last_export_dir", "locale", "theme"]);
+appTest(
+  "a first start creates the database with its schema and lays out the data folders",
+  async ({ driver, dirs }) => {
+    assert.ok(existsSync(path.join(dirs.appConfig, "app_data.db")));
+    await eventually(() => existsSync(path.join(dirs.appData, ".write_ok")), "the setup hook");
+    assert.ok(existsSync(path.join(dirs.appData, "assets")));
+    assert.ok(existsSync(path.join(dirs.appData, "backups")));
+    assert.equal(readFileSync(path.join(dirs.appData, ".write_ok"), "utf8"), "ok");
+    const config = JSON.parse(readFileSync(path.join(dirs.appConfig, "config.json"), "utf8"));
+    assert.deepEqual(Object.keys(config), [
+      "created_at",
+      "db_version",
+      "last_export_dir",
+      "locale",
+      "theme",
+    ]);
 
-  const db = await invokeInPage(driver, "plugin:sql|load", { db: "sqlite:app_data.db" });
-  assert.equal(db.ok, true, JSON.stringify(db));
-  const tables = await invokeInPage(driver, "plugin:sql|select", {
-    db: db.value,
-    query: "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' AND name NOT LIKE '\\_%' ESCAPE '\\' ORDER BY name",
-    values: [],
-  });
-  assert.equal(tables.ok, true, JSON.stringify(tables));
-  const names = tables.value.map((row) => row.name);
-  for (const table of ["app_prefs", "clients", "company_settings", "document_items", "documents"]) {
-    assert.ok(names.includes(table), `${table} in ${names}`);
-  }
-});
+    const db = await invokeInPage(driver, "plugin:sql|load", { db: "sqlite:app_data.db" });
+    assert.equal(db.ok, true, JSON.stringify(db));
+    const tables = await invokeInPage(driver, "plugin:sql|select", {
+      db: db.value,
+      query:
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' AND name NOT LIKE '\\_%' ESCAPE '\\' ORDER BY name",
+      values: [],
+    });
+    assert.equal(tables.ok, true, JSON.stringify(tables));
+    const names = tables.value.map((row) => row.name);
+    for (const table of [
+      "app_prefs",
+      "clients",
+      "company_settings",
+      "document_items",
+      "documents",
+    ]) {
+      assert.ok(names.includes(table), `${table} in ${names}`);
+    }
+  },
+);
 
 const handEdited = "{ not json, edited by hand";
 

@@ -12,10 +12,9 @@ namespace tallio::host {
 std::string brotli_compress(std::string_view bytes) {
     std::string out(BrotliEncoderMaxCompressedSize(bytes.size()), '\0');
     std::size_t out_size = out.size();
-    const bool ok = BrotliEncoderCompress(
-        BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, bytes.size(),
-        reinterpret_cast<const std::uint8_t*>(bytes.data()), &out_size,
-        reinterpret_cast<std::uint8_t*>(out.data()));
+    const bool ok = BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC,
+                                          bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                          &out_size, reinterpret_cast<std::uint8_t*>(out.data()));
     if (!ok) return {};
     out.resize(out_size);
     return out;
@@ -36,8 +35,8 @@ std::string script_digest(std::string_view bytes) {
     SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest.data());
     std::array<unsigned char, 4 * ((SHA256_DIGEST_LENGTH + 2) / 3) + 1> text{};
     const int length = EVP_EncodeBlock(text.data(), digest.data(), static_cast<int>(digest.size()));
-    return "'sha256-" + std::string(reinterpret_cast<const char*>(text.data()), static_cast<std::size_t>(length)) +
-           "'";
+    return "'sha256-" +
+           std::string(reinterpret_cast<const char*>(text.data()), static_cast<std::size_t>(length)) + "'";
 }
 
 }  // namespace tallio::host

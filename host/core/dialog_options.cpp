@@ -9,8 +9,8 @@ namespace {
 using nlohmann::json;
 
 Failure invalid(std::string_view command, std::string_view key, std::string_view expected) {
-    return fail("invalid args `" + std::string(key) + "` for command " + std::string(command) + ": expected " +
-                std::string(expected));
+    return fail("invalid args `" + std::string(key) + "` for command `" + std::string(command) +
+                "`: expected " + std::string(expected));
 }
 
 // Absent and null both mean "not given".
@@ -19,7 +19,8 @@ const json* member(const json& args, const char* key) {
     return it == args.end() || it->is_null() ? nullptr : &*it;
 }
 
-Result<std::optional<std::string>> optional_text(std::string_view command, const json& args, const char* key) {
+Result<std::optional<std::string>> optional_text(std::string_view command, const json& args,
+                                                 const char* key) {
     const json* value = member(args, key);
     if (value == nullptr) return std::optional<std::string>{};
     if (!value->is_string()) return invalid(command, key, "a string");

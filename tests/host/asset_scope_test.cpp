@@ -1,8 +1,9 @@
+#include "host/core/asset_scope.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "host/core/asset_scope.hpp"
 #include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
@@ -48,8 +49,8 @@ TEST(AssetScope, AdmitsOnlyFilesWhoseRealLocationIsInsideAnAllowedFolder) {
         {data / "assets" / "desktop" / "photo.png", false},
         {outside / "link_in.png", true},  // a link outside that leads inside
         {temp.path() / "data" / "app.tallio.local-evil" / "x.png", false},  // a sibling sharing the prefix
-        {data, false},                                                       // the folder itself
-        {"assets/user_logo.png", false},                                     // relative
+        {data, false},                                                      // the folder itself
+        {"assets/user_logo.png", false},                                    // relative
         {"", false},
     };
     for (const auto& [requested, admitted] : cases) {
@@ -72,6 +73,7 @@ TEST(AssetScope, ResolvesLinksInTheAllowedFoldersThemselves) {
 TEST(AssetUrl, CarriesThePercentEncodedAbsolutePath) {
     EXPECT_EQ(asset_file_from_url_path("/%2Fhome%2Fana%2Fassets%2Fuser_logo.png"),
               fs::path("/home/ana/assets/user_logo.png"));
-    EXPECT_EQ(asset_file_from_url_path("/%2Fhome%2Fana%20p%C3%A9rez%2Flogo.png"), fs::path("/home/ana p\xC3\xA9rez/logo.png"));
+    EXPECT_EQ(asset_file_from_url_path("/%2Fhome%2Fana%20p%C3%A9rez%2Flogo.png"),
+              fs::path("/home/ana p\xC3\xA9rez/logo.png"));
     EXPECT_EQ(asset_file_from_url_path("/relative.png"), fs::path("relative.png"));
 }

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "host/core/bridge_call.hpp"
+
+#include <gtest/gtest.h>
 
 using tallio::host::Handler;
 using tallio::host::read_bridge_call;
@@ -49,8 +49,9 @@ TEST(BridgeCall, RefusesServiceCommandsOutsideThePermissionSet) {
 }
 
 TEST(BridgeCall, GrantsNothingToPagesOfAnotherOrigin) {
-    for (const char* page : {"https://example.com/", "http://localhost/index.html", "tallio://localhost.evil/",
-                             "tallio://localhost:8080/", "file:///tmp/index.html", "about:blank", ""}) {
+    for (const char* page :
+         {"https://example.com/", "http://localhost/index.html", "tallio://localhost.evil/",
+          "tallio://localhost:8080/", "file:///tmp/index.html", "about:blank", ""}) {
         for (const char* command : {"ensure_app_data", "plugin:sql|select"}) {
             const auto call = read_bridge_call(std::string(R"({"cmd":")") + command + R"("})", page);
             ASSERT_FALSE(call.ok()) << page << " " << command;
@@ -72,7 +73,8 @@ TEST(BridgeCall, ReadsArgumentsAsAnObjectAndRejectsMalformedEnvelopes) {
     ASSERT_FALSE(array_args.ok());
     EXPECT_EQ(array_args.error(), "invalid args for command set_locale_pref: expected an object");
 
-    for (const char* envelope : {"", "not json", "[]", R"({"args":{}})", R"({"cmd":42})", R"("ensure_app_data")"}) {
+    for (const char* envelope :
+         {"", "not json", "[]", R"({"args":{}})", R"({"cmd":42})", R"("ensure_app_data")"}) {
         const auto call = read_bridge_call(envelope, kPage);
         ASSERT_FALSE(call.ok()) << envelope;
         EXPECT_TRUE(call.error().starts_with("invalid command message")) << call.error();

@@ -1,10 +1,11 @@
+#include "host/core/bundle.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "host/core/brotli_codec.hpp"
-#include "host/core/bundle.hpp"
 #include "host/embedded_bundle.hpp"
 
 using tallio::host::Bundle;
@@ -20,9 +21,10 @@ public:
             packed_.push_back({path, tallio::host::brotli_compress(bytes), bytes.size()});
         }
         for (const auto& file : packed_) {
-            entries_.push_back({file.path,
-                                {reinterpret_cast<const unsigned char*>(file.compressed.data()), file.compressed.size()},
-                                file.size});
+            entries_.push_back(
+                {file.path,
+                 {reinterpret_cast<const unsigned char*>(file.compressed.data()), file.compressed.size()},
+                 file.size});
         }
     }
     Bundle bundle() const { return Bundle(entries_); }
@@ -55,15 +57,15 @@ TEST(Bundle, FindsEachRequestByTheDocumentedLookupOrder) {
         {"", "/index.html"},
         {"/index.html", "/index.html"},
         {"/assets/app.js", "/assets/app.js"},
-        {"/assets/app.js/", "/assets/app.js"},        // one trailing slash is dropped
-        {"/about", "/about.html"},                    // then the path + ".html"
-        {"/docs", "/docs.html"},                      // ".html" comes before "/index.html"
+        {"/assets/app.js/", "/assets/app.js"},  // one trailing slash is dropped
+        {"/about", "/about.html"},              // then the path + ".html"
+        {"/docs", "/docs.html"},                // ".html" comes before "/index.html"
         {"/docs/", "/docs.html"},
-        {"/with%20space.css", "/with space.css"},     // escapes are decoded
-        {"/settings", "/index.html"},                 // a page route falls back to the entry page
+        {"/with%20space.css", "/with space.css"},  // escapes are decoded
+        {"/settings", "/index.html"},              // a page route falls back to the entry page
         {"/clients/42/edit", "/index.html"},
-        {"/ASSETS/APP.JS", "/index.html"},            // lookup is case-sensitive
-        {"/assets/app.js//", "/index.html"},          // only one trailing slash is dropped
+        {"/ASSETS/APP.JS", "/index.html"},    // lookup is case-sensitive
+        {"/assets/app.js//", "/index.html"},  // only one trailing slash is dropped
     };
     for (const auto& [request, served] : cases) {
         const auto file = bundle.get(request);
@@ -126,7 +128,8 @@ TEST(ScriptDigest, IsTheBase64Sha256SourceExpression) {
 
 TEST(BrotliCodec, RefusesDataThatDoesNotUnpackToTheRecordedSize) {
     const std::string packed = tallio::host::brotli_compress("hello, world");
-    const std::span<const unsigned char> bytes(reinterpret_cast<const unsigned char*>(packed.data()), packed.size());
+    const std::span<const unsigned char> bytes(reinterpret_cast<const unsigned char*>(packed.data()),
+                                               packed.size());
     EXPECT_EQ(tallio::host::brotli_decompress(bytes, 12).value(), "hello, world");
     EXPECT_FALSE(tallio::host::brotli_decompress(bytes, 11).ok());
     EXPECT_FALSE(tallio::host::brotli_decompress(bytes, 13).ok());

@@ -1,8 +1,9 @@
+#include "host/core/content_type.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "host/core/content_type.hpp"
 #include "host/core/url_path.hpp"
 
 using tallio::host::content_type_for_path;

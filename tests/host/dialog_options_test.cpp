@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "host/core/dialog_options.hpp"
+
+#include <gtest/gtest.h>
 
 using nlohmann::json;
 using namespace tallio::host;
@@ -36,7 +36,8 @@ TEST(DialogOptions, ReadsSaveAndMessageOptions) {
     ASSERT_TRUE(message.ok()) << message.error();
     EXPECT_EQ(message->message, "Hecho");
     EXPECT_EQ(message->kind, MessageKind::warning);
-    EXPECT_EQ(read_message_options(json::parse(R"({"message": "x", "title": null})"))->kind, MessageKind::info);
+    EXPECT_EQ(read_message_options(json::parse(R"({"message": "x", "title": null})"))->kind,
+              MessageKind::info);
 }
 
 TEST(DialogOptions, NamesTheCommandAndKeyOfAMalformedOption) {
@@ -45,13 +46,16 @@ TEST(DialogOptions, NamesTheCommandAndKeyOfAMalformedOption) {
         std::string error;
     };
     const std::vector<Case> open_cases = {
-        {R"({"title": 3})", "invalid args `title` for command plugin:dialog|open: expected a string"},
-        {R"({"multiple": "yes"})", "invalid args `multiple` for command plugin:dialog|open: expected a boolean"},
+        {R"({"title": 3})", "invalid args `title` for command `plugin:dialog|open`: expected a string"},
+        {R"({"multiple": "yes"})",
+         "invalid args `multiple` for command `plugin:dialog|open`: expected a boolean"},
         {R"({"filters": {"name": "x"}})",
-         "invalid args `filters` for command plugin:dialog|open: expected a list of {name: string, extensions: "
+         "invalid args `filters` for command `plugin:dialog|open`: expected a list of {name: string, "
+         "extensions: "
          "[string]}"},
         {R"({"filters": [{"name": "x", "extensions": [1]}]})",
-         "invalid args `filters` for command plugin:dialog|open: expected a list of {name: string, extensions: "
+         "invalid args `filters` for command `plugin:dialog|open`: expected a list of {name: string, "
+         "extensions: "
          "[string]}"},
     };
     for (const auto& [args, error] : open_cases) {
@@ -60,11 +64,12 @@ TEST(DialogOptions, NamesTheCommandAndKeyOfAMalformedOption) {
         EXPECT_EQ(options.error(), error);
     }
     EXPECT_EQ(read_save_options(json::parse(R"({"defaultPath": []})")).error(),
-              "invalid args `defaultPath` for command plugin:dialog|save: expected a string");
+              "invalid args `defaultPath` for command `plugin:dialog|save`: expected a string");
     EXPECT_EQ(read_message_options(json::object()).error(),
-              "invalid args `message` for command plugin:dialog|message: expected a string");
-    EXPECT_EQ(read_message_options(json::parse(R"({"message": "x", "kind": "fatal"})")).error(),
-              "invalid args `kind` for command plugin:dialog|message: expected \"info\", \"warning\" or \"error\"");
+              "invalid args `message` for command `plugin:dialog|message`: expected a string");
+    EXPECT_EQ(
+        read_message_options(json::parse(R"({"message": "x", "kind": "fatal"})")).error(),
+        "invalid args `kind` for command `plugin:dialog|message`: expected \"info\", \"warning\" or \"error\"");
 }
 
 TEST(DialogOptions, MakesExtensionPatternsThatIgnoreLetterCase) {

@@ -71,27 +71,12 @@ export function isStored(doc: Document): doc is Document & { id: number } {
   return typeof doc.id === "number" && doc.id > 0;
 }
 
-/** A `documents` row as the repository reads it. */
-export interface DocumentRow {
+/** A `documents` row as the repository reads it: the document's own columns, without lines or client. */
+export type DocumentRow = Omit<Document, "id" | "client" | "items" | "created_at" | "updated_at"> & {
   id: number;
-  type: string;
-  number: string;
-  status: string;
-  client_id: number | null;
-  issue_date: string;
-  due_date: string | null;
-  currency_symbol: string;
-  tax_name: string;
-  tax_rate: number;
-  irpf_rate: number;
-  notes: string | null;
-  subtotal: number;
-  tax_amount: number;
-  irpf_amount: number;
-  total: number;
   created_at: string;
   updated_at: string;
-}
+};
 
 /** A `document_items` row as the repository reads it. */
 export interface ItemRow {

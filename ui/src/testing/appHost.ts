@@ -2,12 +2,13 @@
  * The desktop host as the screens see it in tests: the SQL service over a real in-memory SQLite
  * database, and `get_company_settings` reading that same database's settings row.
  */
-import { installFakeHost, type CommandHandler, type FakeHost } from "./fakeHost";
+import { installFakeHost, type CommandHandler } from "./fakeHost";
 import { createSqliteService, type SqliteService } from "./sqliteService";
 
 export interface AppHost {
   sql: SqliteService;
-  host: FakeHost;
+  /** The handlers the host answers with, looked up at each call: a test may replace one at any time. */
+  handlers: Record<string, CommandHandler>;
   /** Adds a client row directly; gives its id. */
   addClient(name: string, tax_id?: string | null, email?: string | null): number;
   /** Adds a document row (and its lines) directly; gives its id. */
@@ -32,7 +33,7 @@ export type StoredLine = [concept: string, qty: number, unitPrice: number];
 
 export function installAppHost(overrides: Record<string, CommandHandler> = {}): AppHost {
   const sql = createSqliteService();
-  const host = installFakeHost({
+  const handlers: Record<string, CommandHandler> = {
     get_company_settings: () => {
       const row = sql.db.prepare("SELECT * FROM company_settings WHERE id = 1").get() as
         Record<string, unknown> | undefined;
@@ -42,11 +43,12 @@ export function installAppHost(overrides: Record<string, CommandHandler> = {}): 
     },
     ...sql.handlers,
     ...overrides,
-  });
+  };
+  installFakeHost(handlers);
 
   return {
     sql,
-    host,
+    handlers,
     addClient(name, tax_id = null, email = null) {
       const result = sql.db
         .prepare("INSERT INTO clients (name, tax_id, email) VALUES (?, ?, ?)")

@@ -1,4 +1,4 @@
-import { useState, type FocusEvent, type KeyboardEvent } from "react";
+import { useRef, useState, type FocusEvent, type KeyboardEvent, type MouseEvent } from "react";
 import { decimalDisplay, parseDecimal } from "./decimalText";
 
 export interface DecimalFieldProps {
@@ -15,10 +15,19 @@ export interface DecimalFieldProps {
  */
 export function DecimalField({ value, onCommit, placeholder, label, id }: DecimalFieldProps) {
   const [draft, setDraft] = useState<string | null>(null);
+  const keepSelection = useRef(false);
 
   function onFocus(event: FocusEvent<HTMLInputElement>) {
     setDraft(decimalDisplay(value));
     event.currentTarget.select();
+    keepSelection.current = true;
+  }
+
+  // A click that gives the focus would otherwise put the caret where the mouse was released and
+  // undo the selection made on focus.
+  function onMouseUp(event: MouseEvent<HTMLInputElement>) {
+    if (keepSelection.current) event.preventDefault();
+    keepSelection.current = false;
   }
 
   function onBlur() {
@@ -44,6 +53,7 @@ export function DecimalField({ value, onCommit, placeholder, label, id }: Decima
       value={draft ?? decimalDisplay(value)}
       onFocus={onFocus}
       onBlur={onBlur}
+      onMouseUp={onMouseUp}
       onKeyDown={onKeyDown}
       onChange={(event) => setDraft(event.target.value)}
     />

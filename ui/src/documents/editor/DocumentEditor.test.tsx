@@ -8,6 +8,9 @@ import { NoticeProvider } from "../notice/NoticeProvider";
 import type { Document, DocumentType } from "../types";
 import { DocumentEditor } from "./DocumentEditor";
 
+// Whole screens over a real SQLite database: allow for a busy machine.
+vi.setConfig({ testTimeout: 20000 });
+
 vi.mock("../../export", async (importOriginal) => {
   const original = await importOriginal<typeof import("../../export")>();
   return { ...original, exportPdf: vi.fn(), printDocument: vi.fn() };

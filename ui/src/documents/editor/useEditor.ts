@@ -8,6 +8,7 @@ import { computeTotals, newDocument } from "../model";
 import { getDocument } from "../repository";
 import { saveDocument } from "../saveDocument";
 import type { Document, DocumentType } from "../types";
+import { useMounted } from "../../ui/components/useMounted";
 import { useShowNotice } from "../notice/NoticeProvider";
 import { applyEdit, type DocumentEdit } from "./documentEdits";
 
@@ -103,19 +104,19 @@ export function useEditor({
   const [exporting, setExporting] = useState(false);
   const [previewOpen, setPreviewOpen] = useState(false);
   const previewRef = useRef<HTMLDivElement>(null);
-  const shown = useRef(true);
+  const mounted = useMounted();
   const current = useRef(state);
   current.current = state;
 
   useEffect(() => {
-    shown.current = true;
+    let active = true;
     openEditor(documentId, initialType).then(
-      (loaded) => shown.current && dispatch({ kind: "loaded", ...loaded }),
+      (loaded) => active && dispatch({ kind: "loaded", ...loaded }),
       (failure: unknown) =>
-        shown.current && dispatch({ kind: "failed", message: failureMessage(failure) }),
+        active && dispatch({ kind: "failed", message: failureMessage(failure) }),
     );
     return () => {
-      shown.current = false;
+      active = false;
     };
   }, [documentId, initialType]);
 
@@ -127,10 +128,10 @@ export function useEditor({
     if (now.phase !== "ready") return null;
     try {
       const saved = await saveCore(now.document);
-      if (shown.current) dispatch({ kind: "replace", document: saved });
+      if (mounted()) dispatch({ kind: "replace", document: saved });
       return saved;
     } catch (failure) {
-      if (shown.current) showNotice("error", failureMessage(failure));
+      if (mounted()) showNotice("error", failureMessage(failure));
       return null;
     }
   }
@@ -138,7 +139,7 @@ export function useEditor({
   async function save() {
     setSaving(true);
     const saved = await saveNow();
-    if (!shown.current) return;
+    if (!mounted()) return;
     setSaving(false);
     if (saved) {
       showNotice("success", "Documento guardado correctamente");
@@ -149,7 +150,7 @@ export function useEditor({
   async function saveAndPreview() {
     setPreviewSaving(true);
     const saved = await saveNow();
-    if (!shown.current) return;
+    if (!mounted()) return;
     setPreviewSaving(false);
     if (saved) setPreviewOpen(true);
   }
@@ -165,16 +166,16 @@ export function useEditor({
     setExporting(true);
     try {
       const outcome = await exportPdf(page, pdfFileName(now.document.number));
-      if (shown.current && outcome.kind === "written")
+      if (mounted() && outcome.kind === "written")
         showNotice("success", `PDF guardado:\n${outcome.path}`);
     } catch (failure) {
-      if (shown.current)
+      if (mounted())
         showNotice(
           "error",
           `${failureMessage(failure)}\n\nAlternativa: pulsa «Imprimir» → PDF → Guardar como PDF.`,
         );
     }
-    if (shown.current) setExporting(false);
+    if (mounted()) setExporting(false);
   }
 
   return {

@@ -1,5 +1,6 @@
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useState } from "react";
 import { failureMessage } from "../../store/host";
+import { useMounted } from "../../ui/components/useMounted";
 import { deleteDocument, listDocuments } from "../repository";
 import type { DocumentSummary } from "../types";
 
@@ -11,39 +12,42 @@ export function useDocumentList() {
   const [rows, setRows] = useState<DocumentSummary[]>([]);
   const [loading, setLoading] = useState(true);
   const [error, setError] = useState<string | null>(null);
-  const shown = useRef(true);
+  const mounted = useMounted();
 
   useEffect(() => {
-    shown.current = true;
+    let active = true;
     setLoading(true);
     setError(null);
     listDocuments().then(
       (documents) => {
-        if (!shown.current) return;
+        if (!active) return;
         setRows(documents);
         setLoading(false);
       },
       (failure: unknown) => {
-        if (!shown.current) return;
+        if (!active) return;
         setError(failureMessage(failure));
         setLoading(false);
       },
     );
     return () => {
-      shown.current = false;
+      active = false;
     };
   }, []);
 
-  const remove = useCallback(async (id: number) => {
-    setError(null);
-    try {
-      await deleteDocument(id);
-      const documents = await listDocuments();
-      if (shown.current) setRows(documents);
-    } catch (failure) {
-      if (shown.current) setError(failureMessage(failure));
-    }
-  }, []);
+  const remove = useCallback(
+    async (id: number) => {
+      setError(null);
+      try {
+        await deleteDocument(id);
+        const documents = await listDocuments();
+        if (mounted()) setRows(documents);
+      } catch (failure) {
+        if (mounted()) setError(failureMessage(failure));
+      }
+    },
+    [mounted],
+  );
 
   return { rows, loading, error, remove };
 }

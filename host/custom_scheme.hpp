@@ -16,6 +16,11 @@ struct SchemeReply {
     std::string_view allow_origin;
 };
 
+// Serves `scheme` through `serve(request, data)`, as a secure scheme whose answers other
+// origins may read when the answer allows it.
+void register_custom_scheme(WebKitWebContext* context, const char* scheme,
+                            WebKitURISchemeRequestCallback serve, gpointer data);
+
 // Answers a custom-scheme request with a complete HTTP-like response.
 void finish_scheme_request(WebKitURISchemeRequest* request, SchemeReply reply);
 

@@ -1,10 +1,18 @@
-#include "host/scheme_response.hpp"
+#include "host/custom_scheme.hpp"
 
 #include <string>
 
 #include "host/gobject_ptr.hpp"
 
 namespace tallio::host {
+
+void register_custom_scheme(WebKitWebContext* context, const char* scheme,
+                            WebKitURISchemeRequestCallback serve, gpointer data) {
+    webkit_web_context_register_uri_scheme(context, scheme, serve, data, nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+    webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
+}
 
 void finish_scheme_request(WebKitURISchemeRequest* request, SchemeReply reply) {
     const auto length = static_cast<gint64>(reply.body.size());
@@ -21,7 +29,8 @@ void finish_scheme_request(WebKitURISchemeRequest* request, SchemeReply reply) {
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     soup_message_headers_append(headers, "Content-Type", std::string(reply.content_type).c_str());
     if (!reply.allow_origin.empty()) {
-        soup_message_headers_append(headers, "Access-Control-Allow-Origin", std::string(reply.allow_origin).c_str());
+        soup_message_headers_append(headers, "Access-Control-Allow-Origin",
+                                    std::string(reply.allow_origin).c_str());
     }
     webkit_uri_scheme_response_set_http_headers(response.get(), headers);
     webkit_uri_scheme_request_finish_with_response(request, response.get());

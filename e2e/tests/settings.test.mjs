@@ -1,0 +1,173 @@
+import assert from "node:assert/strict";
+import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { test } from "node:test";
+import { By, Key, until } from "selenium-webdriver";
+
+import { answerOpenDialog, appTest, JPEG_2X2, saveScreenshot, startApp } from "../support/index.mjs";
+
+const WAIT_MS = 10000;
+
+async function openSection(driver, label) {
+  const button = await driver.wait(
+    until.elementLocated(By.xpath(`//nav[@aria-label='Main']//button[normalize-space()='${label}']`)),
+    WAIT_MS,
+  );
+  await button.click();
+}
+
+async function sidebarLabels(driver) {
+  await driver.wait(until.elementLocated(By.css("nav[aria-label='Main'] button")), WAIT_MS);
+  return driver.executeScript(
+    `return Array.from(document.querySelectorAll("nav[aria-label='Main'] button")).map((b) => b.textContent);`,
+  );
+}
+
+/** Opens the settings section and waits for the stored record to be on the form. */
+async function openCompanyForm(driver, sectionLabel = "Configuración") {
+  await openSection(driver, sectionLabel);
+  return driver.wait(until.elementLocated(By.id("company_name")), WAIT_MS);
+}
+
+async function choose(driver, selectId, value) {
+  await driver.findElement(By.css(`#${selectId} option[value='${value}']`)).click();
+}
+
+async function replaceText(driver, id, ...keys) {
+  const element = await driver.findElement(By.id(id));
+  await element.clear();
+  await element.sendKeys(...keys);
+}
+
+const valueOf = (driver, id) => driver.findElement(By.id(id)).getAttribute("value");
+
+async function waitForNotice(driver, text) {
+  await driver.wait(
+    until.elementLocated(By.xpath(`//*[@role='status'][contains(normalize-space(), '${text}')]`)),
+    WAIT_MS,
+  );
+}
+
+/**
+ * Runs `first` on a fresh app, ends it, then runs `second` on a new start of the program with the
+ * folders the first run left behind.
+ */
+function restartTest(name, first, second) {
+  return test(name, { timeout: 180000 }, async () => {
+    const kept = mkdtempSync(path.join(tmpdir(), "tallio-kept-"));
+    try {
+      const before = await startApp();
+      try {
+        await first(before);
+        // Ending the session closes the window, so the program ends before its folders are copied.
+        await before.driver.quit().catch(() => {});
+        cpSync(before.dirs.dataHome, path.join(kept, "data"), { recursive: true });
+        cpSync(before.dirs.configHome, path.join(kept, "config"), { recursive: true });
+      } catch (error) {
+        await saveScreenshot(before, `${name} (first run)`).catch(() => {});
+        throw error;
+      } finally {
+        await before.quit();
+      }
+      const after = await startApp({
+        prepare: (dirs) => {
+          cpSync(path.join(kept, "data"), dirs.dataHome, { recursive: true });
+          cpSync(path.join(kept, "config"), dirs.configHome, { recursive: true });
+        },
+      });
+      try {
+        await second(after);
+      } catch (error) {
+        await saveScreenshot(after, `${name} (after restart)`).catch(() => {});
+        throw error;
+      } finally {
+        await after.quit();
+      }
+    } finally {
+      rmSync(kept, { recursive: true, force: true });
+    }
+  });
+}
+
+restartTest(
+  "the saved company form reads back after a restart",
+  async ({ driver }) => {
+    await openCompanyForm(driver);
+    await replaceText(driver, "company_name", "Acme Consulting SL");
+    await replaceText(driver, "tax_id_value", "B12345678");
+    await replaceText(driver, "address", "Calle Mayor 1", Key.ENTER, "28001 Madrid");
+    await replaceText(driver, "email", "hola@acme.es");
+    await choose(driver, "tax_name", "IGIC");
+    await replaceText(driver, "tax_rate", "7");
+    await driver.findElement(By.id("default_irpf")).clear();
+    await choose(driver, "currency_code", "USD");
+    assert.equal(await valueOf(driver, "currency_symbol"), "$");
+    await driver.findElement(By.xpath("//button[normalize-space()='Guardar configuración']")).click();
+    await waitForNotice(driver, "Configuración guardada");
+  },
+  async ({ driver }) => {
+    await openCompanyForm(driver);
+    await driver.wait(async () => (await valueOf(driver, "company_name")) === "Acme Consulting SL", WAIT_MS);
+    assert.equal(await valueOf(driver, "tax_id_label"), "NIF");
+    assert.equal(await valueOf(driver, "tax_id_value"), "B12345678");
+    assert.equal(await valueOf(driver, "address"), "Calle Mayor 1\n28001 Madrid");
+    assert.equal(await valueOf(driver, "email"), "hola@acme.es");
+    assert.equal(await valueOf(driver, "phone"), "");
+    assert.equal(await valueOf(driver, "tax_name"), "IGIC");
+    assert.equal(await valueOf(driver, "tax_rate"), "7");
+    assert.equal(await valueOf(driver, "default_irpf"), "0");
+    assert.equal(await valueOf(driver, "currency_code"), "USD");
+    assert.equal(await valueOf(driver, "currency_symbol"), "$");
+  },
+);
+
+appTest("a JPEG logo chosen in the native dialog is stored and previewed", async ({ driver, dirs }) => {
+  const source = path.join(dirs.home, "logo.jpg");
+  writeFileSync(source, JPEG_2X2);
+  await openCompanyForm(driver);
+  await replaceText(driver, "company_name", "Acme Studio");
+  assert.equal((await driver.findElements(By.css("main img"))).length, 0);
+
+  await driver.findElement(By.xpath("//button[normalize-space()='Subir logo']")).click();
+  await answerOpenDialog(source, { title: "Subir logo" });
+  await waitForNotice(driver, "Configuración guardada");
+
+  const preview = await driver.wait(until.elementLocated(By.css("main img")), WAIT_MS);
+  await driver.wait(
+    () => driver.executeScript("const image = arguments[0]; return image.complete && image.naturalWidth === 2;", preview),
+    WAIT_MS,
+  );
+  const stored = path.join(dirs.appData, "assets", "user_logo.png");
+  assert.ok(existsSync(stored), `${stored} is missing`);
+  assert.deepEqual(readFileSync(stored), JPEG_2X2);
+
+  // The upload stored the unsaved name with the logo.
+  await openSection(driver, "Clientes");
+  await openCompanyForm(driver);
+  await driver.wait(async () => (await valueOf(driver, "company_name")) === "Acme Studio", WAIT_MS);
+  await driver.wait(until.elementLocated(By.css("main img")), WAIT_MS);
+});
+
+restartTest(
+  "picking English switches the whole interface at once and stays after a restart",
+  async ({ driver }) => {
+    await openSection(driver, "Configuración");
+    const select = await driver.wait(until.elementLocated(By.id("locale-select")), WAIT_MS);
+    await driver.wait(until.elementIsEnabled(select), WAIT_MS);
+    await choose(driver, "locale-select", "en");
+    await waitForNotice(driver, "✓");
+    assert.deepEqual(await sidebarLabels(driver), ["Overview", "Documents", "Clients", "Settings"]);
+    assert.equal(await driver.findElement(By.css("main h1")).getText(), "Settings");
+    assert.equal(await valueOf(driver, "locale-select"), "en");
+  },
+  async ({ driver }) => {
+    await driver.wait(
+      async () => (await sidebarLabels(driver)).join() === "Overview,Documents,Clients,Settings",
+      WAIT_MS,
+    );
+    await openSection(driver, "Settings");
+    const select = await driver.wait(until.elementLocated(By.id("locale-select")), WAIT_MS);
+    assert.equal(await select.getAttribute("value"), "en");
+  },
+);

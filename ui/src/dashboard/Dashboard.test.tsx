@@ -1,0 +1,150 @@
+import { act, render, screen, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { i18n, switchLanguage } from "../i18n";
+import type { Section } from "../shell/sections";
+import { installAppHost, type AppHost } from "../testing/appHost";
+import { removeFakeHost, type CommandHandler } from "../testing/fakeHost";
+import { Dashboard } from "./Dashboard";
+
+// Whole screens over a real SQLite database: allow for a busy machine.
+vi.setConfig({ testTimeout: 20000 });
+
+afterEach(async () => {
+  removeFakeHost();
+  await switchLanguage("es");
+});
+
+async function showDashboard(
+  arrange: (app: AppHost) => void = () => undefined,
+  overrides: Record<string, CommandHandler> = {},
+) {
+  const app = installAppHost(overrides);
+  arrange(app);
+  const onNavigate = vi.fn<(section: Section) => void>();
+  render(<Dashboard onNavigate={onNavigate} />);
+  const loading = i18n.t("common.loading");
+  expect(screen.getByText(loading)).toBeVisible();
+  await vi.waitFor(() => expect(screen.queryByText(loading)).toBeNull());
+  return { app, onNavigate };
+}
+
+const counter = (label: string) =>
+  screen.getByRole("button", { name: new RegExp(`^${label}`) }).textContent?.replace(label, "");
+
+describe("counters", () => {
+  it("counts clients, quotes, invoices, and only documents stored exactly as draft", async () => {
+    const { app } = await showDashboard((a) => {
+      a.addClient("Ana");
+      a.addClient("Luis");
+      a.addDocument({ number: "F-1", status: "draft" });
+      a.addDocument({ number: "F-2", status: "Draft" });
+      a.addDocument({ number: "F-3", status: "" });
+      a.addDocument({ number: "P-1", type: "quote", status: "sent" });
+      a.addDocument({ number: "P-2", type: "quote", status: "draft" });
+    });
+    expect(counter("Clientes")).toBe("2");
+    expect(counter("Presupuestos")).toBe("2");
+    expect(counter("Facturas")).toBe("3");
+    expect(counter("Borradores")).toBe("2");
+    // The database counts and limits; no statement reads every document.
+    const documentReads = app.sql.statements.filter((s) => s.includes("FROM documents"));
+    expect(documentReads.every((s) => s.includes("COUNT(") || s.includes("LIMIT"))).toBe(true);
+  });
+
+  it("leads every card to its section", async () => {
+    const { onNavigate } = await showDashboard();
+    for (const label of ["Clientes", "Presupuestos", "Facturas", "Borradores"])
+      await userEvent.click(screen.getByRole("button", { name: new RegExp(`^${label}`) }));
+    expect(onNavigate.mock.calls.map(([section]) => section)).toEqual([
+      "clients",
+      "documents",
+      "documents",
+      "documents",
+    ]);
+  });
+});
+
+describe("recent documents", () => {
+  it("shows the five latest, the later created first among equal dates", async () => {
+    const { onNavigate } = await showDashboard((a) => {
+      const ana = a.addClient("Ana");
+      a.addDocument({ number: "F-1", issue_date: "2025-01-01" });
+      a.addDocument({ number: "F-2", issue_date: "2025-03-05", total: 1234.5, client_id: ana });
+      a.addDocument({ number: "F-3", issue_date: "2025-03-05" });
+      a.addDocument({ number: "P-1", type: "quote", issue_date: "2025-02-01" });
+      a.addDocument({ number: "F-4", issue_date: "2025-04-01" });
+      a.addDocument({ number: "F-5", issue_date: "2024-12-31" });
+    });
+    const list = screen.getByRole("list");
+    const rows = within(list).getAllByRole("button");
+    expect(rows.map((row) => row.textContent)).toEqual([
+      "F-4 · Factura— · 01 abr 20250,00 €",
+      "F-3 · Factura— · 05 mar 20250,00 €",
+      "F-2 · FacturaAna · 05 mar 20251234,50 €",
+      "P-1 · Presupuesto— · 01 feb 20250,00 €",
+      "F-1 · Factura— · 01 ene 20250,00 €",
+    ]);
+    await userEvent.click(rows[2]);
+    await userEvent.click(screen.getByRole("button", { name: "Ver todos" }));
+    expect(onNavigate.mock.calls).toEqual([["documents"], ["documents"]]);
+  });
+
+  it("formats in the interface language", async () => {
+    await act(() => switchLanguage("en"));
+    await showDashboard((a) => a.addDocument({ number: "F-1", total: 1234.5 }));
+    expect(within(screen.getByRole("list")).getByRole("button").textContent).toBe(
+      "F-1 · Invoice— · Mar 05, 20251,234.50 €",
+    );
+  });
+
+  it("offers new documents through the documents list when there are none", async () => {
+    const { onNavigate } = await showDashboard();
+    expect(
+      screen.getByText("Aún no hay documentos. Crea el primero desde Documentos."),
+    ).toBeVisible();
+    await userEvent.click(screen.getByRole("button", { name: "Nuevo presupuesto" }));
+    await userEvent.click(screen.getByRole("button", { name: "Nueva factura" }));
+    expect(onNavigate.mock.calls).toEqual([["documents"], ["documents"]]);
+  });
+});
+
+describe("greeting and setup hint", () => {
+  it("greets the company by its trimmed name and hides the hint", async () => {
+    await showDashboard((a) => a.setSettings({ company_name: "  Estudio Sur  " }));
+    expect(screen.getByText("Hola, Estudio Sur")).toBeVisible();
+    expect(screen.queryByText(/Completa los datos/)).toBeNull();
+  });
+
+  it("treats a name of spaces as none: subtitle and a hint that leads to the settings", async () => {
+    const { onNavigate } = await showDashboard((a) => a.setSettings({ company_name: "   " }));
+    expect(
+      screen.getByText("Tu espacio de trabajo local. Los datos permanecen en este dispositivo."),
+    ).toBeVisible();
+    expect(screen.getByText(/Completa los datos de tu empresa en/)).toBeVisible();
+    await userEvent.click(screen.getByRole("button", { name: "Configuración" }));
+    expect(onNavigate).toHaveBeenCalledWith("settings");
+  });
+
+  it("shows a failure above zeros, the empty list and the hint", async () => {
+    await showDashboard(
+      (a) => {
+        a.addClient("Ana");
+        a.addDocument({ number: "F-1" });
+        a.setSettings({ company_name: "Estudio Sur" });
+      },
+      {
+        get_company_settings: () => {
+          throw new Error("open db: locked");
+        },
+      },
+    );
+    expect(screen.getByRole("alert")).toHaveTextContent("open db: locked");
+    expect(counter("Clientes")).toBe("0");
+    expect(counter("Facturas")).toBe("0");
+    expect(
+      screen.getByText("Aún no hay documentos. Crea el primero desde Documentos."),
+    ).toBeVisible();
+    expect(screen.getByText(/Completa los datos de tu empresa en/)).toBeVisible();
+  });
+});
