@@ -1,17 +1,9 @@
 import assert from "node:assert/strict";
 import { By, until } from "selenium-webdriver";
 
-import { appTest, invokeInPage } from "../support/index.mjs";
+import { appTest, invokeInPage, openSection } from "../support/index.mjs";
 
 const WAIT_MS = 10000;
-
-async function openSection(driver, label) {
-  const button = await driver.wait(
-    until.elementLocated(By.xpath(`//nav[@aria-label='Main']//button[normalize-space()='${label}']`)),
-    WAIT_MS,
-  );
-  await button.click();
-}
 
 const field = (driver, label) =>
   driver.findElement(By.xpath(`//label[normalize-space()='${label}']/following-sibling::input`));

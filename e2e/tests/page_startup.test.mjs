@@ -3,15 +3,9 @@ import { mkdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { By, until } from "selenium-webdriver";
 
-import { appTest, invokeInPage } from "../support/index.mjs";
+import { appTest, invokeInPage, sidebarLabels } from "../support/index.mjs";
 
 const SPANISH = ["Resumen", "Documentos", "Clientes", "Configuración"];
-
-async function sidebarLabels(driver) {
-  const nav = await driver.wait(until.elementLocated(By.css('nav[aria-label="Main"]')), 15000);
-  const buttons = await nav.findElements(By.css("button"));
-  return Promise.all(buttons.map((button) => button.getText()));
-}
 
 async function heading(driver) {
   const element = await driver.wait(until.elementLocated(By.css("h1")), 15000);

@@ -5,24 +5,17 @@ import path from "node:path";
 import { test } from "node:test";
 import { By, Key, until } from "selenium-webdriver";
 
-import { answerOpenDialog, appTest, JPEG_2X2, saveScreenshot, startApp } from "../support/index.mjs";
+import {
+  answerOpenDialog,
+  appTest,
+  JPEG_2X2,
+  saveScreenshot,
+  startApp,
+  openSection,
+  sidebarLabels,
+} from "../support/index.mjs";
 
 const WAIT_MS = 10000;
-
-async function openSection(driver, label) {
-  const button = await driver.wait(
-    until.elementLocated(By.xpath(`//nav[@aria-label='Main']//button[normalize-space()='${label}']`)),
-    WAIT_MS,
-  );
-  await button.click();
-}
-
-async function sidebarLabels(driver) {
-  await driver.wait(until.elementLocated(By.css("nav[aria-label='Main'] button")), WAIT_MS);
-  return driver.executeScript(
-    `return Array.from(document.querySelectorAll("nav[aria-label='Main'] button")).map((b) => b.textContent);`,
-  );
-}
 
 /** Opens the settings section and waits for the stored record to be on the form. */
 async function openCompanyForm(driver, sectionLabel = "Configuración") {
@@ -103,12 +96,17 @@ restartTest(
     await driver.findElement(By.id("default_irpf")).clear();
     await choose(driver, "currency_code", "USD");
     assert.equal(await valueOf(driver, "currency_symbol"), "$");
-    await driver.findElement(By.xpath("//button[normalize-space()='Guardar configuración']")).click();
+    await driver
+      .findElement(By.xpath("//button[normalize-space()='Guardar configuración']"))
+      .click();
     await waitForNotice(driver, "Configuración guardada");
   },
   async ({ driver }) => {
     await openCompanyForm(driver);
-    await driver.wait(async () => (await valueOf(driver, "company_name")) === "Acme Consulting SL", WAIT_MS);
+    await driver.wait(
+      async () => (await valueOf(driver, "company_name")) === "Acme Consulting SL",
+      WAIT_MS,
+    );
     assert.equal(await valueOf(driver, "tax_id_label"), "NIF");
     assert.equal(await valueOf(driver, "tax_id_value"), "B12345678");
     assert.equal(await valueOf(driver, "address"), "Calle Mayor 1\n28001 Madrid");
@@ -122,32 +120,42 @@ restartTest(
   },
 );
 
-appTest("a JPEG logo chosen in the native dialog is stored and previewed", async ({ driver, dirs }) => {
-  const source = path.join(dirs.home, "logo.jpg");
-  writeFileSync(source, JPEG_2X2);
-  await openCompanyForm(driver);
-  await replaceText(driver, "company_name", "Acme Studio");
-  assert.equal((await driver.findElements(By.css("main img"))).length, 0);
+appTest(
+  "a JPEG logo chosen in the native dialog is stored and previewed",
+  async ({ driver, dirs }) => {
+    const source = path.join(dirs.home, "logo.jpg");
+    writeFileSync(source, JPEG_2X2);
+    await openCompanyForm(driver);
+    await replaceText(driver, "company_name", "Acme Studio");
+    assert.equal((await driver.findElements(By.css("main img"))).length, 0);
 
-  await driver.findElement(By.xpath("//button[normalize-space()='Subir logo']")).click();
-  await answerOpenDialog(source, { title: "Subir logo" });
-  await waitForNotice(driver, "Configuración guardada");
+    await driver.findElement(By.xpath("//button[normalize-space()='Subir logo']")).click();
+    await answerOpenDialog(source, { title: "Subir logo" });
+    await waitForNotice(driver, "Configuración guardada");
 
-  const preview = await driver.wait(until.elementLocated(By.css("main img")), WAIT_MS);
-  await driver.wait(
-    () => driver.executeScript("const image = arguments[0]; return image.complete && image.naturalWidth === 2;", preview),
-    WAIT_MS,
-  );
-  const stored = path.join(dirs.appData, "assets", "user_logo.png");
-  assert.ok(existsSync(stored), `${stored} is missing`);
-  assert.deepEqual(readFileSync(stored), JPEG_2X2);
+    const preview = await driver.wait(until.elementLocated(By.css("main img")), WAIT_MS);
+    await driver.wait(
+      () =>
+        driver.executeScript(
+          "const image = arguments[0]; return image.complete && image.naturalWidth === 2;",
+          preview,
+        ),
+      WAIT_MS,
+    );
+    const stored = path.join(dirs.appData, "assets", "user_logo.png");
+    assert.ok(existsSync(stored), `${stored} is missing`);
+    assert.deepEqual(readFileSync(stored), JPEG_2X2);
 
-  // The upload stored the unsaved name with the logo.
-  await openSection(driver, "Clientes");
-  await openCompanyForm(driver);
-  await driver.wait(async () => (await valueOf(driver, "company_name")) === "Acme Studio", WAIT_MS);
-  await driver.wait(until.elementLocated(By.css("main img")), WAIT_MS);
-});
+    // The upload stored the unsaved name with the logo.
+    await openSection(driver, "Clientes");
+    await openCompanyForm(driver);
+    await driver.wait(
+      async () => (await valueOf(driver, "company_name")) === "Acme Studio",
+      WAIT_MS,
+    );
+    await driver.wait(until.elementLocated(By.css("main img")), WAIT_MS);
+  },
+);
 
 restartTest(
   "picking English switches the whole interface at once and stays after a restart",
