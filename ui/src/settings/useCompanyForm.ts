@@ -5,7 +5,7 @@ import { failureMessage } from "../store/host";
 import { useMounted } from "../ui/components/useMounted";
 import { defaultSettings, withDefaults, type CompanySettings } from "./companySettings";
 import { chooseLogoFile, logoPreviewUrl } from "./logo";
-import { useNotice, type Notice } from "./useNotice";
+import { useNotice, type Notice } from "../ui/components/useNotice";
 
 /** How long the form's notices stay on screen. */
 export const NOTICE_MS = 3200;

@@ -3,7 +3,7 @@ import { currentLanguage, isSupported, switchLanguage, type Language } from "../
 import { getLocalePref, setLocalePref } from "../store/commands";
 import { failureMessage } from "../store/host";
 import { useMounted } from "../ui/components/useMounted";
-import { useNotice, type Notice } from "./useNotice";
+import { useNotice, type Notice } from "../ui/components/useNotice";
 
 /** How long the switcher's "✓" stays on screen. */
 export const SWITCHED_MS = 2200;

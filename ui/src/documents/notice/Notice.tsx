@@ -1,12 +1,8 @@
 import { CheckCircle2, XCircle } from "lucide-react";
 import { NO_PRINT_CLASS } from "../../print";
+import type { Notice as NoticeMessage } from "../../ui/components/useNotice";
 
-export type NoticeKind = "success" | "error";
-
-export interface NoticeMessage {
-  kind: NoticeKind;
-  message: string;
-}
+export type NoticeKind = NoticeMessage["kind"];
 
 const STYLES: Record<NoticeKind, string> = {
   success: "border-emerald-200 bg-emerald-50 text-emerald-900",

@@ -1,13 +1,6 @@
-import {
-  createContext,
-  useCallback,
-  useContext,
-  useEffect,
-  useRef,
-  useState,
-  type ReactNode,
-} from "react";
-import { Notice, type NoticeKind, type NoticeMessage } from "./Notice";
+import { createContext, useCallback, useContext, type ReactNode } from "react";
+import { useNotice } from "../../ui/components/useNotice";
+import { Notice, type NoticeKind } from "./Notice";
 
 /** How long a notice stays, from the moment it is shown. */
 export const NOTICE_DURATION_MS: Record<NoticeKind, number> = { success: 3200, error: 8000 };
@@ -22,16 +15,11 @@ const NoticeContext = createContext<ShowNotice | null>(null);
  * editor hands back to the list while its notice stays).
  */
 export function NoticeProvider({ children }: { children: ReactNode }) {
-  const [notice, setNotice] = useState<NoticeMessage | null>(null);
-  const timer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
-
-  const show = useCallback<ShowNotice>((kind, message) => {
-    clearTimeout(timer.current);
-    setNotice({ kind, message });
-    timer.current = setTimeout(() => setNotice(null), NOTICE_DURATION_MS[kind]);
-  }, []);
-
-  useEffect(() => () => clearTimeout(timer.current), []);
+  const { notice, show: showFor } = useNotice();
+  const show = useCallback<ShowNotice>(
+    (kind, message) => showFor({ kind, message }, NOTICE_DURATION_MS[kind]),
+    [showFor],
+  );
 
   return (
     <NoticeContext.Provider value={show}>
