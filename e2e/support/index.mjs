@@ -4,3 +4,4 @@ export { answerSaveDialog, answerOpenDialog, cancelDialog, findDialog } from "./
 export { virtualDisplay } from "./display.mjs";
 export { makeDirs, removeDirs, folderEnv, APP_ID } from "./dirs.mjs";
 export { PNG_2X2, JPEG_2X2 } from "./fixtures.mjs";
+export { storeInvoice, openPreview, click, byText } from "./documents.mjs";
