@@ -10,25 +10,22 @@
 // has no print command and the print dialog belongs to the system.)
 import { execFileSync } from "node:child_process";
 import { copyFileSync, readFileSync, writeFileSync } from "node:fs";
-import { createRequire } from "node:module";
 import path from "node:path";
-import { pathToFileURL } from "node:url";
 
-import { PNG_2X2, answerSaveDialog, invokeInPage, startApp } from "../e2e/support/index.mjs";
-
-// selenium-webdriver is installed for the end-to-end tests.
-const fromE2e = createRequire(new URL("../e2e/package.json", import.meta.url));
-const { By, until } = await import(pathToFileURL(fromE2e.resolve("selenium-webdriver")).href);
+import {
+  PNG_2X2,
+  answerSaveDialog,
+  byText,
+  click,
+  invokeInPage,
+  openPreview,
+  startApp,
+  storeInvoice,
+} from "../e2e/support/index.mjs";
 
 const RUNS = 3;
 const LINES = 60;
-const round2 = (x) => Math.round((x + Number.EPSILON) * 100) / 100;
-
-async function sql(driver, db, query, values) {
-  const reply = await invokeInPage(driver, "plugin:sql|execute", { db, query, values });
-  if (!reply.ok) throw new Error(`${query}: ${JSON.stringify(reply.error)}`);
-  return reply.value;
-}
+const NUMBER = "F-2025/0012";
 
 // The company's logo comes from the host's asset protocol: drawing it must not taint the canvas.
 async function storeLogo(driver, dirs) {
@@ -36,77 +33,6 @@ async function storeLogo(driver, dirs) {
   writeFileSync(logo, PNG_2X2);
   const stored = await invokeInPage(driver, "copy_logo_to_assets", { sourcePath: logo });
   if (!stored.ok) throw new Error(`copy_logo_to_assets: ${JSON.stringify(stored.error)}`);
-}
-
-async function storeInvoice(driver) {
-  const loaded = await invokeInPage(driver, "plugin:sql|load", { db: "sqlite:app_data.db" });
-  if (!loaded.ok) throw new Error(`sql load: ${JSON.stringify(loaded.error)}`);
-  const db = loaded.value;
-  const items = Array.from({ length: LINES }, (_, i) => {
-    const qty = 1 + (i % 7) * 0.5;
-    const unitPrice = 120 + i * 13.5;
-    return [
-      i,
-      `Servicio de consultoría técnica, partida ${i + 1}`,
-      qty,
-      unitPrice,
-      round2(qty * unitPrice),
-    ];
-  });
-  const subtotal = round2(items.reduce((sum, item) => sum + item[4], 0));
-  const tax = round2(subtotal * 0.21);
-  const irpf = round2(subtotal * 0.15);
-  const [, id] = await sql(
-    driver,
-    db,
-    `INSERT INTO documents (type, number, status, client_id, issue_date, due_date, currency_symbol,
-       tax_name, tax_rate, irpf_rate, notes, subtotal, tax_amount, irpf_amount, total)
-     VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15)`,
-    [
-      "invoice",
-      "F-2025/0012",
-      "draft",
-      null,
-      "2025-03-05",
-      "2025-04-04",
-      "€",
-      "IVA",
-      21,
-      15,
-      "Pago por transferencia a 30 días.",
-      subtotal,
-      tax,
-      irpf,
-      round2(subtotal + tax - irpf),
-    ],
-  );
-  for (const item of items) {
-    await sql(
-      driver,
-      db,
-      `INSERT INTO document_items (document_id, position, concept, qty, unit_price, line_total)
-       VALUES ($1, $2, $3, $4, $5, $6)`,
-      [id, ...item],
-    );
-  }
-}
-
-const byText = (tag, text) => By.xpath(`//${tag}[normalize-space(.)='${text}']`);
-
-async function click(driver, locator) {
-  const element = await driver.wait(until.elementLocated(locator), 20_000);
-  await driver.wait(until.elementIsEnabled(element), 60_000);
-  await element.click();
-}
-
-async function openPreview(driver) {
-  await click(
-    driver,
-    By.xpath("//nav[@aria-label='Main']//button[normalize-space(.)='Documentos']"),
-  );
-  await click(driver, By.css("button[aria-label='Editar']"));
-  await click(driver, byText("button", "Exportar PDF"));
-  await driver.wait(until.elementLocated(byText("button", "Descargar archivo")), 30_000);
 }
 
 // Marks the renderer's start and end (its copy of the page lives in an iframe while it renders),
@@ -173,8 +99,8 @@ const app = await startApp();
 try {
   const { driver, dirs } = app;
   await storeLogo(driver, dirs);
-  await storeInvoice(driver);
-  await openPreview(driver);
+  await storeInvoice(driver, { number: NUMBER, lines: LINES });
+  await openPreview(driver, NUMBER);
   const runs = [];
   for (let i = 0; i <= RUNS; i++)
     runs.push(await exportOnce(driver, path.join(dirs.home, `export-${i}.pdf`)));
