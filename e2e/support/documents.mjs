@@ -8,11 +8,12 @@ const round2 = (x) => Math.round((x + Number.EPSILON) * 100) / 100;
 export const byText = (tag, text) =>
   By.xpath(`//${tag}[normalize-space(.)=${JSON.stringify(text)}]`);
 
-/** Clicks the element once it is there and enabled. */
+/** Clicks the element once it is there and enabled, and returns it. */
 export async function click(driver, locator, timeoutMs = 20_000) {
   const element = await driver.wait(until.elementLocated(locator), timeoutMs);
   await driver.wait(until.elementIsEnabled(element), 60_000);
   await element.click();
+  return element;
 }
 
 async function sql(driver, db, query, values) {

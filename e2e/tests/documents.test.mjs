@@ -2,26 +2,15 @@ import assert from "node:assert/strict";
 
 import { By, Key, until } from "selenium-webdriver";
 
-import { appTest, invokeInPage } from "../support/index.mjs";
+import { appTest, byText, click, invokeInPage, openSection } from "../support/index.mjs";
 
 // Texts as the page holds them, with no-break spaces as ordinary ones. Cells are read by their
 // text content: the driver reports an ellipsis-cut cell as empty.
 const text = (value) => value.replace(/[\u00a0\u202f]/g, " ");
 
-const byText = (tag, label) => By.xpath(`//${tag}[normalize-space(.)=${JSON.stringify(label)}]`);
-
 async function waitForShell(driver) {
   await driver.wait(until.elementLocated(By.css('nav[aria-label="Main"]')), 20000);
 }
-
-async function click(driver, locator) {
-  const element = await driver.wait(until.elementLocated(locator), 10000);
-  await driver.wait(until.elementIsEnabled(element), 10000);
-  await element.click();
-  return element;
-}
-
-const sidebar = (driver, label) => click(driver, By.xpath(`//nav[@aria-label="Main"]//button[normalize-space(.)="${label}"]`));
 
 /** Replaces a field's whole text and leaves it with Tab. */
 async function typeInto(element, value) {
@@ -45,7 +34,7 @@ async function execute(driver, query, values = []) {
 }
 
 async function openNewInvoice(driver) {
-  await sidebar(driver, "Documentos");
+  await openSection(driver, "Documentos");
   await click(driver, byText("button", "Nueva factura"));
   await driver.wait(until.elementLocated(byText("h1", "Nuevo documento")), 10000);
 }
@@ -117,7 +106,7 @@ appTest(
     const [settings] = await sql(driver, "SELECT next_invoice_no, next_quote_no FROM company_settings WHERE id = 1");
     assert.deepEqual(settings, { next_invoice_no: 2, next_quote_no: 1 });
 
-    await sidebar(driver, "Resumen");
+    await openSection(driver, "Resumen");
     assert.equal(await counterValue(driver, "Facturas"), "1");
     assert.equal(await counterValue(driver, "Borradores"), "1");
     assert.match((await recentRows(driver))[0], /^F-1 · Factura— · \d{2} \S+ \d{4}382,13 €$/);
@@ -164,12 +153,12 @@ appTest(
       ["Ana Ruiz", "Ana Ruiz"],
     );
 
-    await sidebar(driver, "Clientes");
+    await openSection(driver, "Clientes");
     await click(driver, By.css('button[aria-label="Eliminar"]'));
     await click(driver, By.xpath('//div[@role="dialog"]//button[normalize-space(.)="Eliminar"]'));
     await driver.wait(until.elementLocated(byText("p", "Aún no hay clientes. Usa el formulario de arriba.")), 10000);
 
-    await sidebar(driver, "Documentos");
+    await openSection(driver, "Documentos");
     assert.deepEqual(
       (await listRows(driver)).map((row) => [row[0], row[2]]),
       [
@@ -177,7 +166,7 @@ appTest(
         ["F-1", "—"],
       ],
     );
-    await sidebar(driver, "Resumen");
+    await openSection(driver, "Resumen");
     const recent = await recentRows(driver);
     assert.equal(recent.length, 2);
     for (const row of recent) assert.match(row, /^F-\d · Factura— · /);
@@ -191,12 +180,12 @@ appTest(
     await waitForShell(driver);
     await openNewInvoice(driver);
     await typeInto(numberField(driver), "F-99");
-    await sidebar(driver, "Documentos");
+    await openSection(driver, "Documentos");
     // The current section: nothing changes.
     assert.equal(await numberField(driver).getAttribute("value"), "F-99");
 
-    await sidebar(driver, "Resumen");
-    await sidebar(driver, "Documentos");
+    await openSection(driver, "Resumen");
+    await openSection(driver, "Documentos");
     await driver.wait(until.elementLocated(byText("p", "Aún no hay documentos. Crea un presupuesto o una factura.")), 10000);
     assert.equal((await driver.findElements(byText("h1", "Nuevo documento"))).length, 0);
     const [{ count }] = await sql(driver, "SELECT COUNT(*) AS count FROM documents");
