@@ -27,10 +27,12 @@ function bridge(): HostBridge {
 
 /**
  * Sends one command to the host. Resolves with its reply value; rejects with the host's failure
- * message as a plain string, which callers show unchanged.
+ * message as a plain string, which callers show unchanged. It never throws: callers that start
+ * several commands at once (Promise.all) must get a rejection for each, never a throw that leaves
+ * the commands already started without a handler.
  */
-export function invoke<T>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
-  return bridge().invoke(cmd, args) as Promise<T>;
+export async function invoke<T>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
+  return (await bridge().invoke(cmd, args)) as T;
 }
 
 /** Turns an absolute file path into a URL of the host's asset protocol. */
