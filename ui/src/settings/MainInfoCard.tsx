@@ -1,6 +1,6 @@
 import { Building2 } from "lucide-react";
 import { useTranslation } from "react-i18next";
-import { Field, SettingsCard, type RecordCardProps } from "./SettingsCard";
+import { Field, SettingsCard, TextField, type RecordCardProps } from "./SettingsCard";
 
 /** The company's name, identifier, address and contact details. */
 export function MainInfoCard({ record, onChange }: RecordCardProps) {
@@ -13,35 +13,29 @@ export function MainInfoCard({ record, onChange }: RecordCardProps) {
       hint={t("settings.company.main_hint")}
     >
       <div className="flex flex-col gap-5">
-        <Field id="company_name" label={t("settings.company.company_name")}>
-          <input
-            id="company_name"
-            className="field"
-            placeholder="Acme Consulting SL"
-            autoComplete="organization"
-            value={record.company_name ?? ""}
-            onChange={(event) => onChange({ company_name: event.target.value })}
-          />
-        </Field>
+        <TextField
+          name="company_name"
+          label={t("settings.company.company_name")}
+          placeholder="Acme Consulting SL"
+          autoComplete="organization"
+          record={record}
+          onChange={onChange}
+        />
         <div className="grid grid-cols-1 gap-5 sm:grid-cols-[140px_1fr] sm:gap-4">
-          <Field id="tax_id_label" label={t("settings.company.id_label")}>
-            <input
-              id="tax_id_label"
-              className="field"
-              placeholder="NIF"
-              value={record.tax_id_label ?? ""}
-              onChange={(event) => onChange({ tax_id_label: event.target.value })}
-            />
-          </Field>
-          <Field id="tax_id_value" label={t("settings.company.id_value")}>
-            <input
-              id="tax_id_value"
-              className="field"
-              placeholder="B12345678"
-              value={record.tax_id_value ?? ""}
-              onChange={(event) => onChange({ tax_id_value: event.target.value })}
-            />
-          </Field>
+          <TextField
+            name="tax_id_label"
+            label={t("settings.company.id_label")}
+            placeholder="NIF"
+            record={record}
+            onChange={onChange}
+          />
+          <TextField
+            name="tax_id_value"
+            label={t("settings.company.id_value")}
+            placeholder="B12345678"
+            record={record}
+            onChange={onChange}
+          />
         </div>
         <Field id="address" label={t("settings.company.address")}>
           <textarea
@@ -54,27 +48,23 @@ export function MainInfoCard({ record, onChange }: RecordCardProps) {
           />
         </Field>
         <div className="grid grid-cols-1 gap-5 sm:grid-cols-2 sm:gap-4">
-          <Field id="email" label={t("settings.company.email")}>
-            <input
-              id="email"
-              type="email"
-              className="field"
-              placeholder="hola@acmeconsulting.es"
-              autoComplete="email"
-              value={record.email ?? ""}
-              onChange={(event) => onChange({ email: event.target.value })}
-            />
-          </Field>
-          <Field id="phone" label={t("settings.company.phone")}>
-            <input
-              id="phone"
-              className="field"
-              placeholder="+34 600 000 000"
-              autoComplete="tel"
-              value={record.phone ?? ""}
-              onChange={(event) => onChange({ phone: event.target.value })}
-            />
-          </Field>
+          <TextField
+            name="email"
+            label={t("settings.company.email")}
+            type="email"
+            placeholder="hola@acmeconsulting.es"
+            autoComplete="email"
+            record={record}
+            onChange={onChange}
+          />
+          <TextField
+            name="phone"
+            label={t("settings.company.phone")}
+            placeholder="+34 600 000 000"
+            autoComplete="tel"
+            record={record}
+            onChange={onChange}
+          />
         </div>
       </div>
     </SettingsCard>

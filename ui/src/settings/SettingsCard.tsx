@@ -49,3 +49,31 @@ export function Field({ id, label, children }: { id: string; label: string; chil
     </div>
   );
 }
+
+type TextFieldKey = {
+  [K in keyof CompanySettings]: CompanySettings[K] extends string | null ? K : never;
+}[keyof CompanySettings];
+
+interface TextFieldProps extends RecordCardProps {
+  /** The record's field; also the input's id. */
+  name: TextFieldKey;
+  label: string;
+  placeholder: string;
+  type?: "text" | "email";
+  autoComplete?: string;
+}
+
+/** A labelled text input bound to one text field of the working record. */
+export function TextField({ record, onChange, name, label, ...input }: TextFieldProps) {
+  return (
+    <Field id={name} label={label}>
+      <input
+        id={name}
+        className="field"
+        {...input}
+        value={record[name] ?? ""}
+        onChange={(event) => onChange({ [name]: event.target.value })}
+      />
+    </Field>
+  );
+}

@@ -4,7 +4,7 @@ import { useTranslation } from "react-i18next";
 import { isSupported } from "../i18n";
 import { buildCurrencyList, currencyOptions } from "./currencies";
 import { NumberField } from "./NumberField";
-import { Field, SettingsCard, type RecordCardProps } from "./SettingsCard";
+import { Field, SettingsCard, TextField, type RecordCardProps } from "./SettingsCard";
 import { taxNameOptions } from "./taxPresets";
 
 /** Tax name and rates, currency and symbol: the defaults of new documents. */
@@ -72,15 +72,13 @@ export function TaxCurrencyCard({ record, onChange }: RecordCardProps) {
               ))}
             </select>
           </Field>
-          <Field id="currency_symbol" label={t("settings.company.symbol")}>
-            <input
-              id="currency_symbol"
-              className="field"
-              placeholder="€"
-              value={record.currency_symbol ?? ""}
-              onChange={(event) => onChange({ currency_symbol: event.target.value })}
-            />
-          </Field>
+          <TextField
+            name="currency_symbol"
+            label={t("settings.company.symbol")}
+            placeholder="€"
+            record={record}
+            onChange={onChange}
+          />
         </div>
       </div>
     </SettingsCard>
