@@ -6,8 +6,8 @@
 // first step (it mounts its copy of the page in an iframe right after the dialog closes) to the
 // success notice (after the host wrote the file), so the time the dialog takes to answer is not
 // counted. Also reports the longest stall of the page's event loop and checks the written file
-// with pdfinfo. (WebKit's own print-to-PDF, the floor, cannot be driven here: WebKitWebDriver 2.50
-// has no print command and the print dialog belongs to the system.)
+// with pdfinfo. (WebKit's own print-to-PDF of the same page, the floor, is measured by
+// export-webkit.mjs: WebKit ignores print requests from a driven page.)
 import { execFileSync } from "node:child_process";
 import { copyFileSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";

@@ -1,20 +1,22 @@
 #!/usr/bin/env node
 // PDF export in the real web view (WebKitGTK, driven by WebKitWebDriver under Xvfb): the printable
 // page of a 60-line invoice exported by the page's own path against jsPDF's PNG path (the
-// baseline). Reports times, file sizes, page counts and the longest stall of the page's event
-// loop. (WebKit's own print-to-PDF would be the floor, but WebKitWebDriver 2.50 has no print
-// command, and the print dialog is the operating system's.)
+// baseline), and WebKit's own print-to-PDF of the same page (the floor: a vector PDF, no raster).
+// Reports times, file sizes, page counts and the longest stall of the page's event loop.
 //
 // The page (bench/export-webkit/) is built with Vite from ui/src and served from 127.0.0.1; the
-// browser is WebKitGTK's MiniBrowser, the same engine the desktop window embeds. Needs xvfb,
+// browser is WebKitGTK's MiniBrowser, the same engine the desktop window embeds. The floor is
+// printed by print-to-pdf (bench/print_to_pdf.cpp, built by `make bench`; PRINT_TO_PDF names it)
+// into GTK's print-to-file backend, since WebKitWebDriver 2.50 has no print command. Needs xvfb,
 // webkit2gtk-driver and poppler-utils (pdfinfo). Set EXPORT_BENCH_KEEP=/some/dir to keep the PDFs.
-import { spawn, execFileSync } from "node:child_process";
+import { spawn, execFile, execFileSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync } from "node:fs";
 import { createServer as createHttpServer } from "node:http";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { dirname, extname, join } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
+import { promisify } from "node:util";
 
 const benchDir = dirname(fileURLToPath(import.meta.url));
 const repo = join(benchDir, "..");
@@ -24,6 +26,8 @@ const fromE2e = createRequire(join(repo, "e2e", "package.json"));
 const load = async (require, name) => import(pathToFileURL(require.resolve(name)).href);
 
 const MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
+const PRINT_TO_PDF =
+  process.env.PRINT_TO_PDF ?? join(repo, "build", "bench", "bench", "print-to-pdf");
 const RUNS = 3;
 const work = mkdtempSync(join(tmpdir(), "tallio-export-webkit-"));
 const keep = process.env.EXPORT_BENCH_KEEP;
@@ -74,11 +78,10 @@ function start(command, args, env = process.env) {
   return child;
 }
 
+const execFileAsync = promisify(execFile);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-async function startBrowser() {
-  const display = `:${200 + Math.floor(Math.random() * 500)}`;
-  start("Xvfb", [display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"]);
+async function startBrowser(display) {
   const port = 20000 + Math.floor(Math.random() * 20000);
   start("WebKitWebDriver", [`--port=${port}`], { ...process.env, DISPLAY: display });
   await sleep(1500);
@@ -97,12 +100,18 @@ async function startBrowser() {
 function pdfPages(bytes, name) {
   const path = join(keep ?? work, name);
   writeFileSync(path, bytes);
+  return pageCount(path);
+}
+
+function pageCount(path) {
   return Number(
     execFileSync("pdfinfo", [path])
       .toString()
       .match(/Pages:\s+(\d+)/)[1],
   );
 }
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 async function measure(driver, variant, fileName = `${variant}.pdf`) {
   const runs = [];
@@ -116,17 +125,16 @@ async function measure(driver, variant, fileName = `${variant}.pdf`) {
     if (runs[i].error) throw new Error(`${variant}: ${runs[i].error}`);
   }
   const [first, ...warm] = runs;
-  const median = (key) =>
-    warm.map((run) => run[key]).sort((a, b) => a - b)[Math.floor(warm.length / 2)];
+  const warmMedian = (key) => median(warm.map((run) => run[key]));
   const bytes = Buffer.from(first.base64, "base64");
   return {
     first: first.totalMs,
-    total: median("totalMs"),
-    render: median("renderMs"),
-    encodeAndBuild: median("encodeAndBuildMs"),
-    stall: median("longestStallMs"),
-    renderStall: median("renderStallMs"),
-    encodeStall: median("encodeAndBuildStallMs"),
+    total: warmMedian("totalMs"),
+    render: warmMedian("renderMs"),
+    encodeAndBuild: warmMedian("encodeAndBuildMs"),
+    stall: warmMedian("longestStallMs"),
+    renderStall: warmMedian("renderStallMs"),
+    encodeStall: warmMedian("encodeAndBuildStallMs"),
     bytes: bytes.length,
     pages: pdfPages(bytes, fileName),
     pageWidthPx: first.pageWidthPx,
@@ -134,10 +142,38 @@ async function measure(driver, variant, fileName = `${variant}.pdf`) {
   };
 }
 
+// WebKit prints the page (its print style sheet applies) RUNS + 1 times in a fresh web view. The
+// page is served from this process, so the printer runs alongside it, not blocking it.
+async function printFloor(url, display) {
+  const prefix = join(keep ?? work, "webkit-print");
+  const { stdout } = await execFileAsync(PRINT_TO_PDF, [url, prefix, String(RUNS + 1)], {
+    env: { ...process.env, DISPLAY: display },
+    timeout: 180_000,
+  });
+  const [first, ...warm] = stdout
+    .trim()
+    .split("\n")
+    .map((line) => JSON.parse(line));
+  // A print that lost the page (a print rule hiding it) would make a fast, tiny, wrong floor.
+  const text = execFileSync("pdftotext", [`${prefix}-0.pdf`, "-"]).toString();
+  if (!text.includes("partida 60") || !text.includes("TOTAL"))
+    throw new Error(`WebKit's print lacks the invoice's last line or total:\n${text}`);
+  return {
+    first: first.ms,
+    total: median(warm.map((run) => run.ms)),
+    bytes: first.bytes,
+    pages: pageCount(`${prefix}-0.pdf`),
+  };
+}
+
 try {
   if (keep) mkdirSync(keep, { recursive: true });
   const url = await serve(await buildPage());
-  const driver = await startBrowser();
+  const display = `:${200 + Math.floor(Math.random() * 500)}`;
+  start("Xvfb", [display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"]);
+  await sleep(500);
+  const floor = await printFloor(url, display);
+  const driver = await startBrowser(display);
   await driver.manage().setTimeouts({ script: 120_000 });
   // Wide enough for the page's full 210 mm: a narrower window narrows the page with it.
   await driver.manage().window().setRect({ width: 1200, height: 1000 });
@@ -170,6 +206,15 @@ try {
           : ` (render ${r.renderStall.toFixed(0)}, encode + PDF ${r.encodeStall.toFixed(0)})`),
     );
   }
+  console.log(
+    `  ${"WebKit print-to-PDF (floor)".padEnd(28)} first ${floor.first.toFixed(0).padStart(5)} ms,` +
+      ` then ${floor.total.toFixed(0).padStart(5)} ms; ${floor.bytes} bytes, ${floor.pages} pages` +
+      ` (vector, 10 mm margins)`,
+  );
+  console.log(
+    `  ours vs floor: ${(ours.total / floor.total).toFixed(3)} × the time,` +
+      ` ${(ours.bytes / floor.bytes).toFixed(3)} × the size`,
+  );
   console.log(
     `  ours vs baseline: ${(ours.total / baseline.total).toFixed(3)} × the time,` +
       ` ${(ours.encodeAndBuild / baseline.encodeAndBuild).toFixed(3)} × the encoding time,` +

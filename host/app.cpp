@@ -25,7 +25,14 @@ namespace tallio::host {
 
 namespace {
 
-constexpr Automation kAutomation = TALLIO_AUTOMATION_BUILD ? Automation::on : Automation::off;
+// A test build is driven only when WebKitWebDriver launched it: the driver reaches the program
+// through WebKit's inspector server, whose address it hands over in this variable. Started any
+// other way, a test build leaves its page undriven, so the page can print (WebKit ignores a
+// driven page's print requests).
+Automation automation() {
+    if (!TALLIO_AUTOMATION_BUILD) return Automation::off;
+    return g_getenv("WEBKIT_INSPECTOR_SERVER") != nullptr ? Automation::driven : Automation::available;
+}
 
 int stop(const std::string& reason) {
     std::cerr << "error while running TALLIO Local: " << reason << std::endl;
@@ -66,10 +73,11 @@ int run() {
     register_asset_scheme(context.get(), assets);
 
     GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
-    const MainWindow main_window = open_main_window(context.get(), content.get(), kAutomation);
+    const Automation automation_mode = automation();
+    const MainWindow main_window = open_main_window(context.get(), content.get(), automation_mode);
     DialogService dialogs(main_window.window);
     CommandBridge bridge(content.get(), main_window.view, dispatcher, *sql, dialogs);
-    if (kAutomation == Automation::on) allow_automation(context.get(), main_window.view);
+    if (automation_mode == Automation::driven) allow_automation(context.get(), main_window.view);
     load_entry_page(main_window);
 
     // Lays out the data folders; the page asks again at its start and shows any failure itself.

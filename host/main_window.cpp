@@ -45,11 +45,11 @@ MainWindow open_main_window(WebKitWebContext* context, WebKitUserContentManager*
     WebKitSettings* settings = webkit_settings_new();
     webkit_settings_set_enable_javascript(settings, TRUE);
     // The build that tests drive is also the developers' build: it offers the web inspector.
-    webkit_settings_set_enable_developer_extras(settings, automation == Automation::on);
+    webkit_settings_set_enable_developer_extras(settings, automation != Automation::off);
 
     auto* view = WEBKIT_WEB_VIEW(g_object_new(
         WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, "settings", settings,
-        "is-controlled-by-automation", automation == Automation::on, nullptr));
+        "is-controlled-by-automation", automation == Automation::driven, nullptr));
     g_object_unref(settings);
     g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy), nullptr);
 

@@ -11,7 +11,12 @@ struct MainWindow {
     WebKitWebView* view;
 };
 
-enum class Automation { off, on };
+// What WebKit automation may do in this run.
+enum class Automation {
+    off,        // the shipped build
+    available,  // a test build started by hand: it offers the web inspector, and nothing drives it
+    driven,     // a test build launched by WebKitWebDriver
+};
 
 // Creates and shows the window, still empty. Closing it quits the GTK loop.
 MainWindow open_main_window(WebKitWebContext* context, WebKitUserContentManager* content,

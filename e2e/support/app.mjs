@@ -93,13 +93,14 @@ async function startDriver(display) {
 }
 
 /**
- * Starts the app with fresh folders. `prepare(dirs)` runs before the start, to lay files out.
- * Resolves once the entry page has loaded and the bridge is present.
+ * Starts the app with fresh folders, or with `dirs` when given (they are then the caller's to
+ * remove). `prepare(dirs)` runs before the start, to lay files out. Resolves once the entry page
+ * has loaded and the bridge is present.
  */
-export async function startApp({ prepare, recordExitCode = false } = {}) {
+export async function startApp({ prepare, recordExitCode = false, dirs: given } = {}) {
   if (!existsSync(binaryPath)) throw new Error(`${binaryPath} is missing: run \`make e2e-build\``);
   const display = await virtualDisplay();
-  const dirs = makeDirs();
+  const dirs = given ?? makeDirs();
   await prepare?.(dirs);
   const wrapper = writeWrapper(dirs, { recordExitCode });
   const webDriver = await startDriver(display);
@@ -111,7 +112,7 @@ export async function startApp({ prepare, recordExitCode = false } = {}) {
     await driver?.quit().catch(() => {});
     await stopProcess(webDriver.process);
     for (const pid of launched) killIfAlive(pid);
-    removeDirs(dirs);
+    if (!given) removeDirs(dirs);
   };
   try {
     driver = await new Builder()
@@ -142,13 +143,14 @@ function fileName(text) {
 }
 
 /**
- * Saves the page as the web view shows it into e2e/artifacts/<name>.png and, when ImageMagick is
- * present, the whole display (native dialogs included) into <name>.display.png.
+ * Saves the page as the web view shows it into e2e/artifacts/<name>.png (when a driver runs the
+ * app) and, when ImageMagick is present, the whole display (native dialogs included) into
+ * <name>.display.png.
  */
 export async function saveScreenshot(app, name) {
   mkdirSync(artifactsDir, { recursive: true });
   const base = path.join(artifactsDir, fileName(name));
-  const image = await app.driver.takeScreenshot().catch(() => null);
+  const image = await app.driver?.takeScreenshot().catch(() => null);
   if (image) writeFileSync(`${base}.png`, image, "base64");
   spawnSync("import", ["-display", app.display, "-window", "root", `${base}.display.png`], {
     stdio: "ignore",
@@ -174,15 +176,24 @@ export function appTest(name, body, { timeout = 90000, ...options } = {}) {
 }
 
 /**
+ * Starts the program without the driver, as a user would, with the folders of `dirs` and `cwd`
+ * (default: `dirs.home`) as its working folder. Its standard error is piped.
+ */
+export async function launchApp(dirs, { cwd = dirs.home } = {}) {
+  const display = await virtualDisplay();
+  return startProcess(binaryPath, [], {
+    cwd,
+    env: { ...process.env, ...folderEnv(dirs), DISPLAY: display },
+    stdio: ["ignore", "ignore", "pipe"],
+  });
+}
+
+/**
  * Runs the program without the driver, with the folders of `dirs`, until it ends or `timeoutMs`
  * passes (then it is killed). Resolves with {code, signal, stderr, timedOut}.
  */
 export async function runAppDirectly(dirs, { timeoutMs = 20000 } = {}) {
-  const display = await virtualDisplay();
-  const app = startProcess(binaryPath, [], {
-    env: { ...process.env, ...folderEnv(dirs), DISPLAY: display },
-    stdio: ["ignore", "ignore", "pipe"],
-  });
+  const app = await launchApp(dirs);
   let stderr = "";
   app.stderr.on("data", (chunk) => (stderr += chunk));
   let timedOut = false;

@@ -1,19 +1,8 @@
 // Answers the app's native dialogs through xdotool. There is no window manager on the virtual
 // display, so a dialog is found by its title and focused directly.
-import { execFile } from "node:child_process";
-import { promisify } from "node:util";
+import { xdotool } from "./xdotool.mjs";
 
-import { virtualDisplay } from "./display.mjs";
-
-const run = promisify(execFile);
 const MAIN_WINDOW_TITLE = "TALLIO Local";
-
-async function xdotool(...args) {
-  const { stdout } = await run("xdotool", args, {
-    env: { ...process.env, DISPLAY: await virtualDisplay() },
-  });
-  return stdout.trim();
-}
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 

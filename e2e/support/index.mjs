@@ -1,4 +1,12 @@
-export { startApp, appTest, runAppDirectly, saveScreenshot, binaryPath, repoDir } from "./app.mjs";
+export {
+  startApp,
+  appTest,
+  launchApp,
+  runAppDirectly,
+  saveScreenshot,
+  binaryPath,
+  repoDir,
+} from "./app.mjs";
 export { invokeInPage, fetchInPage, loadImageInPage, assetUrl } from "./page.mjs";
 export { answerSaveDialog, answerOpenDialog, cancelDialog, findDialog } from "./dialogs.mjs";
 export { virtualDisplay } from "./display.mjs";
@@ -6,3 +14,5 @@ export { makeDirs, removeDirs, folderEnv, APP_ID } from "./dirs.mjs";
 export { PNG_2X2, JPEG_2X2 } from "./fixtures.mjs";
 export { openSection, sidebarLabels } from "./shell.mjs";
 export { storeInvoice, openPreview, click, byText } from "./documents.mjs";
+export { xdotool, clickInWindow } from "./xdotool.mjs";
+export { pageSizes, isA4Portrait, pdfsUnder } from "./pdf.mjs";

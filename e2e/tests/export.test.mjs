@@ -1,6 +1,6 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdirSync, readdirSync, readFileSync } from "node:fs";
+import { existsSync, mkdirSync, readFileSync } from "node:fs";
 import path from "node:path";
 
 import { By, until } from "selenium-webdriver";
@@ -11,7 +11,10 @@ import {
   byText,
   cancelDialog,
   click,
+  isA4Portrait,
   openPreview,
+  pageSizes,
+  pdfsUnder,
   storeInvoice,
 } from "../support/index.mjs";
 
@@ -40,15 +43,6 @@ async function expectedPages(driver) {
     const box = document.getElementById("pdf-print-root").firstElementChild.getBoundingClientRect();
     return { width: box.width, height: Math.floor(box.height) };`);
   return Math.ceil((210 * height) / width / 297 - 1e-6);
-}
-
-/** Each page's size in points, as pdfinfo reports them. */
-function pageSizes(file) {
-  const info = execFileSync("pdfinfo", ["-f", "1", "-l", "9999", file]).toString();
-  return [...info.matchAll(/^Page\s+\d+ size:\s+([\d.]+) x ([\d.]+) pts/gm)].map((m) => [
-    Number(m[1]),
-    Number(m[2]),
-  ]);
 }
 
 /** The share of inked (not near-white) pixels on the PDF's first page, drawn in grey at low resolution. */
@@ -80,9 +74,6 @@ async function download(driver) {
   await click(driver, byText("button", "Descargar archivo"));
 }
 
-const pdfsUnder = (folder) =>
-  readdirSync(folder, { recursive: true }).filter((name) => String(name).endsWith(".pdf"));
-
 appTest(
   "a one-page and a long invoice are exported as A4 portrait PDFs with their pages drawn",
   async ({ driver, dirs }) => {
@@ -110,12 +101,7 @@ appTest(
 
       const sizes = pageSizes(file);
       assert.equal(sizes.length, pages, `${number}: page count`);
-      for (const [width, height] of sizes) {
-        assert.ok(
-          Math.abs(width - 595.28) < 1 && Math.abs(height - 841.89) < 1,
-          `A4 portrait: ${width} x ${height}`,
-        );
-      }
+      for (const size of sizes) assert.ok(isA4Portrait(size), `A4 portrait: ${size.join(" x ")}`);
       const ink = inkShare(file);
       assert.ok(ink > 0.005 && ink < 0.5, `${number}: first page has drawn text (${ink} inked)`);
 
