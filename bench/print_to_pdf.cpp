@@ -3,8 +3,8 @@
 //   print-to-pdf URL OUTPUT_PREFIX RUNS
 //
 // Loads URL in a web view, waits until the page sets `window.benchReady`, then prints it RUNS
-// times without a dialog through GTK's print-to-file backend (A4 portrait, 10 mm margins, as the
-// page's print style sheet asks) into OUTPUT_PREFIX-<run>.pdf. Prints one JSON line per run:
+// times without a dialog through GTK's print-to-file backend, on the sheet the program's print
+// dialog offers (A4 portrait, 10 mm margins), into OUTPUT_PREFIX-<run>.pdf. Prints one JSON line per run:
 // {"ms": time from the print call to WebKit's "finished", "bytes": size of the file}.
 // Needs a display (Xvfb) like any GTK program.
 #include <gtk/gtk.h>
@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include "host/print_page_setup.hpp"
 
 namespace {
 
@@ -70,15 +72,7 @@ void print_next(Bench& bench) {
     gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
     g_free(uri);
 
-    GtkPageSetup* page = gtk_page_setup_new();
-    GtkPaperSize* a4 = gtk_paper_size_new(GTK_PAPER_NAME_A4);
-    gtk_page_setup_set_paper_size_and_default_margins(page, a4);
-    gtk_paper_size_free(a4);
-    gtk_page_setup_set_orientation(page, GTK_PAGE_ORIENTATION_PORTRAIT);
-    gtk_page_setup_set_top_margin(page, 10, GTK_UNIT_MM);
-    gtk_page_setup_set_bottom_margin(page, 10, GTK_UNIT_MM);
-    gtk_page_setup_set_left_margin(page, 10, GTK_UNIT_MM);
-    gtk_page_setup_set_right_margin(page, 10, GTK_UNIT_MM);
+    GtkPageSetup* page = tallio::host::a4_page_setup();
 
     WebKitPrintOperation* operation = webkit_print_operation_new(bench.view);
     webkit_print_operation_set_print_settings(operation, settings);

@@ -4,6 +4,7 @@
 
 #include "host/core/bridge_call.hpp"
 #include "host/gobject_ptr.hpp"
+#include "host/print_page_setup.hpp"
 
 namespace tallio::host {
 
@@ -38,6 +39,15 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPol
     return TRUE;
 }
 
+// WebKit hands the page's print requests to GTK's print dialog, which starts from GTK's own page
+// setup (the locale's paper, 6.35 mm margins) and not from the page box of the print style sheet:
+// the dialog is offered that page box instead. The user can still change it there.
+gboolean offer_page_setup(WebKitWebView*, WebKitPrintOperation* operation, gpointer) {
+    GObjectPtr<GtkPageSetup> page(a4_page_setup());
+    webkit_print_operation_set_page_setup(operation, page.get());
+    return FALSE;  // WebKit goes on to show the dialog
+}
+
 }  // namespace
 
 MainWindow open_main_window(WebKitWebContext* context, WebKitUserContentManager* content,
@@ -52,6 +62,7 @@ MainWindow open_main_window(WebKitWebContext* context, WebKitUserContentManager*
         "is-controlled-by-automation", automation == Automation::driven, nullptr));
     g_object_unref(settings);
     g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy), nullptr);
+    g_signal_connect(view, "print", G_CALLBACK(offer_page_setup), nullptr);
 
     auto* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     gtk_window_set_title(window, kTitle);

@@ -161,10 +161,14 @@ function assertPageAlone(sheets, lines) {
     assert.ok(text.includes(shown), `"${shown}" printed`);
   for (const hidden of ["Documentos", "Clientes", "Ajustes", "Descargar", "Cerrar", "previa"])
     assert.ok(!text.includes(hidden), `"${hidden}" not printed`);
-  // The title within the first few centimetres of the first sheet; the footer closes the last.
+  // The page fills the sheet between 10 mm margins (28.35 pt), scaled from 210 mm to the 190 mm
+  // between them: its title starts after the page's 14 mm padding, scaled alike, near the top of
+  // the first sheet. The footer closes the last sheet.
   const title = sheets[0].find((word) => word.text === "FACTURA");
   assert.ok(title, "the title is on the first sheet");
-  assert.ok(title.x < 100 && title.y < 250, `title at ${title.x}, ${title.y} pt`);
+  const titleX = 28.35 + (14 * 72) / 25.4 / (210 / 190);
+  assert.ok(Math.abs(title.x - titleX) < 3, `title at ${title.x} pt, not ${titleX}`);
+  assert.ok(title.y < 250, `title at ${title.y} pt from the top`);
   assert.ok(
     sheets.at(-1).some((word) => word.text === "generado"),
     "the footer closes the last sheet",
