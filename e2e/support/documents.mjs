@@ -77,18 +77,15 @@ export async function storeInvoice(driver, { number, lines }) {
   return id;
 }
 
+/** What to click, in order, to open the stored document numbered `number` and its preview. */
+export const previewSteps = (number) => [
+  By.xpath("//nav[@aria-label='Main']//button[normalize-space(.)='Documentos']"),
+  By.xpath(`//tr[td[normalize-space(.)=${JSON.stringify(number)}]]//button[@aria-label='Editar']`),
+  byText("button", "Exportar PDF"),
+];
+
 /** Opens the stored document numbered `number` in the editor, and its preview ("Exportar PDF"). */
 export async function openPreview(driver, number) {
-  await click(
-    driver,
-    By.xpath("//nav[@aria-label='Main']//button[normalize-space(.)='Documentos']"),
-  );
-  await click(
-    driver,
-    By.xpath(
-      `//tr[td[normalize-space(.)=${JSON.stringify(number)}]]//button[@aria-label='Editar']`,
-    ),
-  );
-  await click(driver, byText("button", "Exportar PDF"));
+  for (const step of previewSteps(number)) await click(driver, step);
   await driver.wait(until.elementLocated(byText("button", "Descargar archivo")), 30_000);
 }

@@ -13,6 +13,6 @@ export { virtualDisplay } from "./display.mjs";
 export { makeDirs, removeDirs, folderEnv, APP_ID } from "./dirs.mjs";
 export { PNG_2X2, JPEG_2X2 } from "./fixtures.mjs";
 export { openSection, sidebarLabels } from "./shell.mjs";
-export { storeInvoice, openPreview, click, byText } from "./documents.mjs";
+export { storeInvoice, openPreview, previewSteps, click, byText } from "./documents.mjs";
 export { xdotool, clickInWindow } from "./xdotool.mjs";
 export { pageSizes, isA4Portrait, pdfsUnder } from "./pdf.mjs";

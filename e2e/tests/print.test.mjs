@@ -3,8 +3,6 @@ import { execFileSync } from "node:child_process";
 import { statSync } from "node:fs";
 import { test } from "node:test";
 
-import { By } from "selenium-webdriver";
-
 import {
   byText,
   clickInWindow,
@@ -14,6 +12,7 @@ import {
   makeDirs,
   pageSizes,
   pdfsUnder,
+  previewSteps,
   removeDirs,
   saveScreenshot,
   startApp,
@@ -51,18 +50,8 @@ async function prepareInvoice(dirs, lines) {
     const { driver } = app;
     await storeInvoice(driver, { number: NUMBER, lines });
     const clicks = [];
-    await clickNoting(
-      driver,
-      By.xpath("//nav[@aria-label='Main']//button[normalize-space(.)='Documentos']"),
-      clicks,
-    );
-    await clickNoting(
-      driver,
-      By.xpath(`//tr[td[normalize-space(.)='${NUMBER}']]//button[@aria-label='Editar']`),
-      clicks,
-    );
-    await clickNoting(driver, byText("button", "Exportar PDF"), clicks);
-    await clickNoting(driver, byText("button", "Imprimir / PDF"), clicks);
+    for (const step of [...previewSteps(NUMBER), byText("button", "Imprimir / PDF")])
+      await clickNoting(driver, step, clicks);
     return clicks;
   } finally {
     await app.quit();
