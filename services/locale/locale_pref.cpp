@@ -22,14 +22,10 @@ constexpr std::array<std::string_view, 3> kLocales = {"es", "en", "pt"};
 Status store_locale(const FolderResolver& folders, const std::string& code) {
     auto db = open_db(folders);
     if (!db) return db.failure();
-    auto upsert = prepare(db->get(),
-                          "INSERT INTO app_prefs (key, value) VALUES ('locale', ?1)\n"
-                          "         ON CONFLICT(key) DO UPDATE SET value = excluded.value");
-    if (!upsert) return fail("app_prefs locale: " + upsert.error());
-    if (const int code_bound = bind_text(upsert->get(), 1, code); code_bound != SQLITE_OK) {
-        return fail(std::string("app_prefs locale: ") + sqlite3_errstr(code_bound));
-    }
-    auto stored = run_to_end(db->get(), upsert->get());
+    auto stored = run_with_text(db->get(),
+                                "INSERT INTO app_prefs (key, value) VALUES ('locale', ?1)\n"
+                                "         ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                                code);
     if (!stored) return fail("app_prefs locale: " + stored.error());
     return {};
 }

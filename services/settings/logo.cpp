@@ -33,13 +33,9 @@ std::error_code copy_over(const fs::path& source, const fs::path& destination) {
 Status record_logo_path(const FolderResolver& folders) {
     auto db = open_db(folders);
     if (!db) return db.failure();
-    auto update = prepare(
-        db->get(), "UPDATE company_settings SET logo_path = ?1, updated_at = datetime('now') WHERE id = 1");
-    if (!update) return fail("update logo_path: " + update.error());
-    if (const int code = bind_text(update->get(), 1, kStoredLogoPath); code != SQLITE_OK) {
-        return fail(std::string("update logo_path: ") + sqlite3_errstr(code));
-    }
-    auto updated = run_to_end(db->get(), update->get());
+    auto updated = run_with_text(
+        db->get(), "UPDATE company_settings SET logo_path = ?1, updated_at = datetime('now') WHERE id = 1",
+        kStoredLogoPath);
     if (!updated) return fail("update logo_path: " + updated.error());
     return {};
 }

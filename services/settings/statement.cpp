@@ -17,6 +17,14 @@ Status run_to_end(sqlite3* db, sqlite3_stmt* statement) {
     return {};
 }
 
+Status run_with_text(sqlite3* db, std::string_view sql, std::string_view text) {
+    auto statement = prepare(db, sql);
+    if (!statement) return statement.failure();
+    if (const int code = bind_text(statement->get(), 1, text); code != SQLITE_OK)
+        return fail(sqlite3_errstr(code));
+    return run_to_end(db, statement->get());
+}
+
 int bind_text(sqlite3_stmt* statement, int index, std::string_view text) {
     // A null pointer would bind SQL NULL; an empty view must bind the empty text.
     const char* bytes = text.data() != nullptr ? text.data() : "";

@@ -1,40 +1,18 @@
 import { FilePlus, FileText, Receipt, Users } from "lucide-react";
-import { useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
 import type { ScreenProps } from "../shell/screens";
-import { failureMessage } from "../store/host";
 import { ErrorBox } from "../ui/components/ErrorBox";
 import { PageHeader } from "../ui/components/PageHeader";
 import { Spinner } from "../ui/components/Spinner";
-import { emptyOverview, loadOverview, type Overview } from "./loadOverview";
+import { useLoaded } from "../ui/components/useLoaded";
+import { emptyOverview, loadOverview } from "./loadOverview";
 import { RecentDocuments } from "./RecentDocuments";
 import { StatCard } from "./StatCard";
 
 /** The first screen: counters, the latest documents, a greeting, and a hint to fill in the company. */
 export function Dashboard({ onNavigate }: ScreenProps) {
   const { t } = useTranslation();
-  const [overview, setOverview] = useState<Overview>(emptyOverview);
-  const [loading, setLoading] = useState(true);
-  const [error, setError] = useState<string | null>(null);
-
-  useEffect(() => {
-    let shown = true;
-    loadOverview().then(
-      (loaded) => {
-        if (!shown) return;
-        setOverview(loaded);
-        setLoading(false);
-      },
-      (failure: unknown) => {
-        if (!shown) return;
-        setError(failureMessage(failure));
-        setLoading(false);
-      },
-    );
-    return () => {
-      shown = false;
-    };
-  }, []);
+  const { value: overview, loading, error } = useLoaded(loadOverview, emptyOverview);
 
   const { companyName } = overview;
   return (

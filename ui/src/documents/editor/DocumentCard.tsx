@@ -9,6 +9,32 @@ const TYPES: { type: DocumentType; label: string }[] = [
   { type: "invoice", label: "Factura" },
 ];
 
+/** A labelled date input; its value is the day as the input gives it (yyyy-mm-dd, or empty). */
+function DateField({
+  label,
+  value,
+  onChange,
+}: {
+  label: string;
+  value: string;
+  onChange: (value: string) => void;
+}) {
+  return (
+    <label>
+      <span className={`${FIELD_LABEL} flex items-center gap-1`}>
+        <Calendar aria-hidden="true" className="h-3 w-3" />
+        {label}
+      </span>
+      <input
+        type="date"
+        className="field"
+        value={value}
+        onChange={(event) => onChange(event.target.value)}
+      />
+    </label>
+  );
+}
+
 /** Type, number, issue date and due date. */
 export function DocumentCard({
   document: doc,
@@ -53,30 +79,16 @@ export function DocumentCard({
             onChange={(event) => onEdit({ kind: "number", value: event.target.value })}
           />
         </label>
-        <label>
-          <span className={`${FIELD_LABEL} flex items-center gap-1`}>
-            <Calendar aria-hidden="true" className="h-3 w-3" />
-            Fecha
-          </span>
-          <input
-            type="date"
-            className="field"
-            value={doc.issue_date}
-            onChange={(event) => onEdit({ kind: "issueDate", value: event.target.value })}
-          />
-        </label>
-        <label>
-          <span className={`${FIELD_LABEL} flex items-center gap-1`}>
-            <Calendar aria-hidden="true" className="h-3 w-3" />
-            Vencimiento
-          </span>
-          <input
-            type="date"
-            className="field"
-            value={doc.due_date ?? ""}
-            onChange={(event) => onEdit({ kind: "dueDate", value: event.target.value })}
-          />
-        </label>
+        <DateField
+          label="Fecha"
+          value={doc.issue_date}
+          onChange={(value) => onEdit({ kind: "issueDate", value })}
+        />
+        <DateField
+          label="Vencimiento"
+          value={doc.due_date ?? ""}
+          onChange={(value) => onEdit({ kind: "dueDate", value })}
+        />
       </div>
     </EditorCard>
   );

@@ -1,5 +1,6 @@
-import { useCallback, useEffect, useState } from "react";
+import { useCallback } from "react";
 import { failureMessage } from "../../store/host";
+import { useLoaded } from "../../ui/components/useLoaded";
 import { useMounted } from "../../ui/components/useMounted";
 import { deleteDocument, listDocuments } from "../repository";
 import type { DocumentSummary } from "../types";
@@ -9,31 +10,14 @@ import type { DocumentSummary } from "../types";
  * loading row). A result that arrives after the list was left is dropped.
  */
 export function useDocumentList() {
-  const [rows, setRows] = useState<DocumentSummary[]>([]);
-  const [loading, setLoading] = useState(true);
-  const [error, setError] = useState<string | null>(null);
+  const {
+    value: rows,
+    setValue: setRows,
+    loading,
+    error,
+    setError,
+  } = useLoaded<DocumentSummary[]>(listDocuments, []);
   const mounted = useMounted();
-
-  useEffect(() => {
-    let active = true;
-    setLoading(true);
-    setError(null);
-    listDocuments().then(
-      (documents) => {
-        if (!active) return;
-        setRows(documents);
-        setLoading(false);
-      },
-      (failure: unknown) => {
-        if (!active) return;
-        setError(failureMessage(failure));
-        setLoading(false);
-      },
-    );
-    return () => {
-      active = false;
-    };
-  }, []);
 
   const remove = useCallback(
     async (id: number) => {
@@ -46,7 +30,7 @@ export function useDocumentList() {
         if (mounted()) setError(failureMessage(failure));
       }
     },
-    [mounted],
+    [mounted, setRows, setError],
   );
 
   return { rows, loading, error, remove };
