@@ -1,7 +1,10 @@
 import { Pencil, Search, Trash2 } from "lucide-react";
+import { memo } from "react";
 import { useTranslation } from "react-i18next";
 import { Card } from "../ui/components/Card";
+import { MoreRows } from "../ui/components/MoreRows";
 import { Spinner } from "../ui/components/Spinner";
+import { useLatestHandlers } from "../ui/components/useLatestHandlers";
 import type { ClientEntry } from "../domain/client";
 
 /** The tax id and the e-mail that are present, joined by a middle dot; empty when neither is. */
@@ -13,7 +16,14 @@ const ROW_BUTTON =
   "flex h-9 w-9 shrink-0 items-center justify-center rounded-lg text-gray-400 transition";
 
 export interface ClientListCardProps {
+  /** The clients shown, in list order: the first part of the list while it is not `complete`. */
   clients: ClientEntry[];
+  /** How many clients the search lets through. */
+  count: number;
+  complete: boolean;
+  /** Reads the next part of the list, when the user comes near its end. */
+  onMore: () => Promise<void>;
+  onMoreFailed: (message: string) => void;
   loading: boolean;
   /** The search text the list is narrowed by. */
   search: string;
@@ -29,6 +39,10 @@ export interface ClientListCardProps {
  */
 export function ClientListCard({
   clients,
+  count,
+  complete,
+  onMore,
+  onMoreFailed,
   loading,
   search,
   onSearch,
@@ -37,12 +51,14 @@ export function ClientListCard({
   onDelete,
 }: ClientListCardProps) {
   const { t } = useTranslation();
+  const handlers = useLatestHandlers({ onOpen, onEdit, onDelete });
+  const setSize = Math.max(count, clients.length);
   const emptyClass = "flex items-center justify-center gap-2 px-5 py-10 text-sm text-gray-500";
   return (
     <Card>
       <div className="flex flex-wrap items-center justify-between gap-3 border-b border-gray-100 px-5 py-3 sm:px-6">
         <h2 className="py-1 text-sm font-semibold text-gray-800">
-          {`${t("clients.list")} (${loading ? "…" : clients.length})`}
+          {`${t("clients.list")} (${loading ? "…" : count})`}
         </h2>
         <div className="relative w-full sm:w-72">
           <Search
@@ -69,45 +85,83 @@ export function ClientListCard({
           {search.trim() === "" ? t("clients.empty") : t("clients.no_matches")}
         </p>
       ) : (
-        <ul className="divide-y divide-gray-100">
-          {clients.map((client) => (
-            <li key={client.id} className="flex items-center gap-4 px-5 py-3.5 sm:px-6">
-              <div className="min-w-0 flex-1">
-                <div className="truncate text-sm font-medium text-gray-900">
-                  <button
-                    type="button"
-                    onClick={() => onOpen(client)}
-                    className="max-w-full truncate rounded text-left align-bottom hover:underline focus-visible:underline"
-                  >
-                    {client.name}
-                  </button>
-                </div>
-                <div className="mt-0.5 truncate text-xs text-gray-500">
-                  {clientDetails(client) || t("clients.no_details")}
-                </div>
-              </div>
-              <button
-                type="button"
-                title={t("clients.edit")}
-                aria-label={t("clients.edit")}
-                onClick={() => onEdit(client)}
-                className={`${ROW_BUTTON} hover:bg-gray-100 hover:text-gray-700`}
-              >
-                <Pencil aria-hidden="true" className="h-4 w-4" />
-              </button>
-              <button
-                type="button"
-                title={t("clients.delete")}
-                aria-label={t("clients.delete")}
-                onClick={() => onDelete(client)}
-                className={`${ROW_BUTTON} hover:bg-red-50 hover:text-red-600`}
-              >
-                <Trash2 aria-hidden="true" className="h-4 w-4" />
-              </button>
-            </li>
-          ))}
-        </ul>
+        <>
+          <ul className="divide-y divide-gray-100">
+            {clients.map((client, index) => (
+              <ClientRow
+                key={client.id}
+                client={client}
+                position={index + 1}
+                setSize={setSize}
+                {...handlers}
+              />
+            ))}
+          </ul>
+          {!complete && <MoreRows rows={clients} onMore={onMore} onError={onMoreFailed} />}
+        </>
       )}
     </Card>
   );
 }
+
+interface ClientRowProps {
+  client: ClientEntry;
+  /** The row's place in the whole list, from 1, and the list's length. */
+  position: number;
+  setSize: number;
+  onOpen: (client: ClientEntry) => void;
+  onEdit: (client: ClientEntry) => void;
+  onDelete: (client: ClientEntry) => void;
+}
+
+/** One client of the list; drawn again only when the client or its place changes. */
+const ClientRow = memo(function ClientRow({
+  client,
+  position,
+  setSize,
+  onOpen,
+  onEdit,
+  onDelete,
+}: ClientRowProps) {
+  const { t } = useTranslation();
+  return (
+    <li
+      aria-posinset={position}
+      aria-setsize={setSize}
+      className="flex items-center gap-4 px-5 py-3.5 sm:px-6"
+    >
+      <div className="min-w-0 flex-1">
+        <div className="truncate text-sm font-medium text-gray-900">
+          <button
+            type="button"
+            onClick={() => onOpen(client)}
+            className="max-w-full truncate rounded text-left align-bottom hover:underline focus-visible:underline"
+          >
+            {client.name}
+          </button>
+        </div>
+        <div className="mt-0.5 truncate text-xs text-gray-500">
+          {clientDetails(client) || t("clients.no_details")}
+        </div>
+      </div>
+      <button
+        type="button"
+        title={t("clients.edit")}
+        aria-label={t("clients.edit")}
+        onClick={() => onEdit(client)}
+        className={`${ROW_BUTTON} hover:bg-gray-100 hover:text-gray-700`}
+      >
+        <Pencil aria-hidden="true" className="h-4 w-4" />
+      </button>
+      <button
+        type="button"
+        title={t("clients.delete")}
+        aria-label={t("clients.delete")}
+        onClick={() => onDelete(client)}
+        className={`${ROW_BUTTON} hover:bg-red-50 hover:text-red-600`}
+      >
+        <Trash2 aria-hidden="true" className="h-4 w-4" />
+      </button>
+    </li>
+  );
+});

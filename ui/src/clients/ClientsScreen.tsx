@@ -102,6 +102,10 @@ export function ClientsScreen({ renderDocument }: ClientsScreenProps = {}) {
       {openError !== null && <ErrorBox message={openError} />}
       <ClientListCard
         clients={directory.clients}
+        count={directory.count}
+        complete={directory.complete}
+        onMore={directory.loadMore}
+        onMoreFailed={setOpenError}
         loading={directory.loading}
         search={directory.search}
         onSearch={directory.setSearch}

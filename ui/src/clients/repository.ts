@@ -1,5 +1,5 @@
 import type { Client, ClientEntry } from "../domain/client";
-import { getDatabase } from "../store/sql";
+import { getDatabase, type SqlValue } from "../store/sql";
 import { trimmedOrNull } from "../store/values";
 import { queueWrite, runInTransaction } from "../store/writeQueue";
 
@@ -29,6 +29,8 @@ export class ClientNotFoundError extends Error {
 }
 
 const LIST_ORDER = "ORDER BY name COLLATE NOCASE ASC";
+/** The list's order made total: clients whose names compare equal come by id. */
+const PAGE_ORDER = "ORDER BY name COLLATE NOCASE ASC, id ASC";
 
 /** Every client by name, ignoring the case of ASCII letters. */
 export async function listClients(): Promise<ClientEntry[]> {
@@ -36,21 +38,57 @@ export async function listClients(): Promise<ClientEntry[]> {
   return db.select<ClientEntry>(`SELECT id, name, tax_id, email FROM clients ${LIST_ORDER}`);
 }
 
+/** Where a page of the client list ends: the last client shown. */
+export type ClientCursor = Pick<ClientEntry, "id" | "name">;
+
+export interface ClientPage {
+  /** Clients after this one in list order (none: from the start). */
+  after?: ClientCursor;
+  /** At most this many clients (none: every matching one). */
+  limit?: number;
+}
+
 /**
- * The clients whose name, tax id or e-mail contains the text, in list order. Accents and case are
- * ignored on both sides (the connection's fold_text function), and every character of the text is
- * taken literally. A blank text lists every client.
+ * The WHERE clause of a search: the name, tax id or e-mail contains the text, accents and case
+ * ignored on both sides (the connection's fold_text function), every character taken literally.
+ * A blank text lets every client through.
  */
-export async function searchClients(text: string): Promise<ClientEntry[]> {
+function searchClause(text: string, page: ClientPage = {}) {
+  const values: SqlValue[] = [];
+  const bind = (value: SqlValue) => {
+    values.push(value);
+    return `$${values.length}`;
+  };
+  const conditions: string[] = [];
   const term = text.trim();
-  if (term === "") return listClients();
+  if (term !== "") {
+    const folded = `fold_text(${bind(term)})`;
+    const contains = (column: string) => `instr(fold_text(${column}), ${folded}) > 0`;
+    conditions.push(`(${contains("name")} OR ${contains("tax_id")} OR ${contains("email")})`);
+  }
+  if (page.after) {
+    // The first condition lets the name index start at the cursor's name.
+    const name = bind(page.after.name);
+    conditions.push(
+      `name COLLATE NOCASE >= ${name} AND (name COLLATE NOCASE > ${name} OR id > ${bind(page.after.id)})`,
+    );
+  }
+  const where = conditions.length > 0 ? ` WHERE ${conditions.join(" AND ")}` : "";
+  return { where, values, bind };
+}
+
+/**
+ * The clients whose name, tax id or e-mail contains the text, in list order (a blank text lists every
+ * client); with a page, only those after its cursor and at most its limit.
+ */
+export async function searchClients(text: string, page: ClientPage = {}): Promise<ClientEntry[]> {
+  const { where, values, bind } = searchClause(text, page);
+  if (where === "" && page.limit === undefined) return listClients();
+  const limit = page.limit === undefined ? "" : ` LIMIT ${bind(page.limit)}`;
   const db = await getDatabase();
-  const contains = (column: string) => `instr(fold_text(${column}), fold_text($1)) > 0`;
   return db.select<ClientEntry>(
-    `SELECT id, name, tax_id, email FROM clients
-     WHERE ${contains("name")} OR ${contains("tax_id")} OR ${contains("email")}
-     ${LIST_ORDER}`,
-    [term],
+    `SELECT id, name, tax_id, email FROM clients${where} ${PAGE_ORDER}${limit}`,
+    values,
   );
 }
 
@@ -64,9 +102,14 @@ export async function getClient(id: number): Promise<Client | null> {
   return row ?? null;
 }
 
-export async function countClients(): Promise<number> {
+/** How many clients there are, or how many a search lets through. */
+export async function countClients(text = ""): Promise<number> {
+  const { where, values } = searchClause(text);
   const db = await getDatabase();
-  const [row] = await db.select<{ count: number }>("SELECT COUNT(*) AS count FROM clients");
+  const [row] = await db.select<{ count: number }>(
+    `SELECT COUNT(*) AS count FROM clients${where}`,
+    values,
+  );
   return row?.count ?? 0;
 }
 

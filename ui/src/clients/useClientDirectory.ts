@@ -2,8 +2,10 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import { failureMessage } from "../store/host";
 import { useMounted } from "../ui/components/useMounted";
 import type { ClientEntry } from "../domain/client";
+import { usePagedRows } from "../ui/components/usePagedRows";
 import {
   ClientNotFoundError,
+  countClients,
   deleteClient,
   saveClient,
   searchClients,
@@ -13,7 +15,14 @@ import {
 } from "./repository";
 
 export interface ClientDirectory {
+  /** The clients shown: the list's first part, read a page at a time as the user scrolls on. */
   clients: ClientEntry[];
+  /** How many clients the search lets through (all of them without a search). */
+  count: number;
+  /** Whether every matching client is shown. */
+  complete: boolean;
+  /** Reads the next page of the list; rejects with the failure. */
+  loadMore: () => Promise<void>;
   loading: boolean;
   saving: boolean;
   error: string | null;
@@ -40,7 +49,7 @@ export interface ClientDirectory {
 /** The client list, its search, and the add, edit and delete operations of the clients screen. */
 export function useClientDirectory(): ClientDirectory {
   const isMounted = useMounted();
-  const [clients, setClients] = useState<ClientEntry[]>([]);
+  const [count, setCount] = useState(0);
   const [loading, setLoading] = useState(true);
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<string | null>(null);
@@ -48,35 +57,52 @@ export function useClientDirectory(): ClientDirectory {
   const [revision, setRevision] = useState(0);
   const searchText = useRef("");
   const latestRead = useRef(0);
+  const readPage = useCallback(
+    (after: ClientEntry | undefined, limit: number) =>
+      searchClients(searchText.current, { after, limit }),
+    [],
+  );
+  const paged = usePagedRows(readPage);
+  const { reload: reloadRows } = paged;
 
   /**
-   * Reads the list for the current search; the list on screen changes only once the database has
-   * answered, and only with the answer to the latest read.
+   * Reads the list for the current search (as many rows as are shown when `keepShown`, after a
+   * change); the list on screen changes only once the database has answered, and only with the
+   * answer to the latest read.
    */
-  const reload = useCallback(async () => {
-    const read = ++latestRead.current;
-    const current = () => isMounted() && read === latestRead.current;
-    try {
-      const list = await searchClients(searchText.current);
-      if (current()) setClients(list);
-    } catch (failure) {
-      if (current()) setError(failureMessage(failure));
-    }
-  }, [isMounted]);
+  const read = useCallback(
+    async (keepShown: boolean) => {
+      const ticket = ++latestRead.current;
+      const current = () => isMounted() && ticket === latestRead.current;
+      try {
+        const [showRows, counted] = await Promise.all([
+          reloadRows(keepShown),
+          countClients(searchText.current),
+        ]);
+        if (!current() || showRows === null) return;
+        showRows();
+        setCount(counted);
+      } catch (failure) {
+        if (current()) setError(failureMessage(failure));
+      }
+    },
+    [isMounted, reloadRows],
+  );
+  const reload = useCallback(() => read(true), [read]);
 
   useEffect(() => {
-    void reload().finally(() => {
+    void read(false).finally(() => {
       if (isMounted()) setLoading(false);
     });
-  }, [isMounted, reload]);
+  }, [isMounted, read]);
 
   const setSearch = useCallback(
     (text: string) => {
       searchText.current = text;
       setSearchText(text);
-      void reload();
+      void read(false);
     },
-    [reload],
+    [read],
   );
 
   const add = useCallback(
@@ -133,7 +159,10 @@ export function useClientDirectory(): ClientDirectory {
   );
 
   return {
-    clients,
+    clients: paged.rows,
+    count,
+    complete: paged.complete,
+    loadMore: paged.loadMore,
     loading,
     saving,
     error,

@@ -2,6 +2,7 @@ import { FilePlus, Plus } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { Card } from "../../ui/components/Card";
 import { ErrorBox } from "../../ui/components/ErrorBox";
+import { MoreRows } from "../../ui/components/MoreRows";
 import { PageHeader } from "../../ui/components/PageHeader";
 import { Spinner } from "../../ui/components/Spinner";
 import { useConfirm } from "../../ui/components/useConfirm";
@@ -32,7 +33,8 @@ export function DocumentList({
   onCopy,
 }: DocumentListProps) {
   const { t } = useTranslation();
-  const { rows, count, loading, error, remove, pay } = useDocumentList(filters);
+  const { rows, complete, loadMore, count, loading, error, setError, remove, pay } =
+    useDocumentList(filters);
   const { confirm, dialog } = useConfirm();
 
   async function onDelete(row: DocumentSummary) {
@@ -56,14 +58,18 @@ export function DocumentList({
     );
   } else {
     body = (
-      <DocumentsTable
-        rows={rows}
-        onEdit={onEdit}
-        onDelete={onDelete}
-        onDuplicate={(row) => onCopy(row, "same")}
-        onConvert={(row) => onCopy(row, "invoice")}
-        onMarkPaid={(row) => void pay(row.id)}
-      />
+      <>
+        <DocumentsTable
+          rows={rows}
+          matching={count?.matching}
+          onEdit={onEdit}
+          onDelete={onDelete}
+          onDuplicate={(row) => onCopy(row, "same")}
+          onConvert={(row) => onCopy(row, "invoice")}
+          onMarkPaid={(row) => void pay(row.id)}
+        />
+        {!complete && <MoreRows rows={rows} onMore={loadMore} onError={setError} />}
+      </>
     );
   }
 

@@ -1,26 +1,34 @@
 import { useTranslation } from "react-i18next";
 import { formattingLocale } from "../../i18n";
-import { formatSummaryAmount, formatSummaryDate } from "../../domain/summaryFormat";
+import { useLatestHandlers } from "../../ui/components/useLatestHandlers";
 import type { DocumentSummary } from "../../domain/document";
-import { RowActions, type RowActionHandlers } from "./RowActions";
-import { StatusPill } from "./StatusPill";
-import { TypePill } from "./TypePill";
+import { DocumentRow } from "./DocumentRow";
+import type { RowActionHandlers } from "./RowActions";
 
 const HEAD = "px-3 py-3 text-[11px] font-medium tracking-wide text-gray-400 uppercase";
 
 export interface DocumentsTableProps extends RowActionHandlers {
   rows: DocumentSummary[];
+  /** How many documents the list holds in all, when known: the rows shown may be its first part. */
+  matching?: number;
 }
 
-/** The documents in list order, each with its actions; scrolls sideways when narrow. */
-export function DocumentsTable({ rows, ...actions }: DocumentsTableProps) {
+/**
+ * The documents in list order, each with its actions; scrolls sideways when narrow. The table tells
+ * assistive technology how many rows the whole list has and where each row shown stands in it.
+ */
+export function DocumentsTable({ rows, matching, ...actions }: DocumentsTableProps) {
   const { t, i18n } = useTranslation();
   const locale = formattingLocale(i18n.language);
+  const handlers = useLatestHandlers<RowActionHandlers>(actions);
   return (
     <div className="overflow-x-auto">
-      <table className="w-full min-w-[720px] text-left text-sm">
+      <table
+        className="w-full min-w-[720px] text-left text-sm"
+        aria-rowcount={matching === undefined ? undefined : Math.max(matching, rows.length) + 1}
+      >
         <thead>
-          <tr className="border-b border-gray-100">
+          <tr className="border-b border-gray-100" aria-rowindex={1}>
             <th className={`${HEAD} pl-5`}>{t("documents.col_number")}</th>
             <th className={HEAD}>{t("documents.col_type")}</th>
             <th className={HEAD}>{t("documents.col_client")}</th>
@@ -31,26 +39,14 @@ export function DocumentsTable({ rows, ...actions }: DocumentsTableProps) {
           </tr>
         </thead>
         <tbody className="divide-y divide-gray-100">
-          {rows.map((row) => (
-            <tr key={row.id} className="hover:bg-gray-50">
-              <td className="py-3 pr-3 pl-5 font-medium text-gray-900">{row.number}</td>
-              <td className="p-3">
-                <TypePill type={row.type} />
-              </td>
-              <td className="max-w-[180px] truncate p-3 text-gray-600">{row.client_name ?? "—"}</td>
-              <td className="p-3 whitespace-nowrap text-gray-600">
-                {formatSummaryDate(row.issue_date, locale)}
-              </td>
-              <td className="p-3 text-right whitespace-nowrap text-gray-900 tabular-nums">
-                {formatSummaryAmount(row.total, row.currency_symbol, locale)}
-              </td>
-              <td className="p-3">
-                <StatusPill status={row.status} />
-              </td>
-              <td className="py-3 pr-5 pl-3">
-                <RowActions row={row} {...actions} />
-              </td>
-            </tr>
+          {rows.map((row, index) => (
+            <DocumentRow
+              key={row.id}
+              row={row}
+              rowIndex={index + 2}
+              locale={locale}
+              actions={handlers}
+            />
           ))}
         </tbody>
       </table>

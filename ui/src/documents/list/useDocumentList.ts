@@ -1,7 +1,8 @@
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { failureMessage } from "../../store/host";
 import { useMounted } from "../../ui/components/useMounted";
+import { usePagedRows } from "../../ui/components/usePagedRows";
 import { todayLocal } from "../../domain/dates";
 import type { DocumentSummary } from "../../domain/document";
 import type { DocumentFilters } from "../../domain/documentFilters";
@@ -10,35 +11,46 @@ import { countDocuments, findDocuments, type DocumentCount } from "../findDocume
 import { deleteDocument } from "../repository";
 
 /**
- * The documents list while it is shown: read when it appears and whenever the filters change (the
- * loading row shows only for the first read), re-read after a delete or a payment. Only the answer
- * to the latest read is shown; answers that arrive after the list was left are dropped.
+ * The documents list while it is shown, read a page at a time in list order: the first page when it
+ * appears and whenever the filters change (the loading row shows only for the first read), the next
+ * ones as the user comes near the end (`loadMore`); after a delete or a payment as many rows as were
+ * shown are read again. Only the answer to the latest read is shown; answers that arrive after the
+ * list was left are dropped.
  */
 export function useDocumentList(filters: DocumentFilters) {
   const { t } = useTranslation();
-  const [rows, setRows] = useState<DocumentSummary[]>([]);
   const [count, setCount] = useState<DocumentCount | null>(null);
   const [loading, setLoading] = useState(true);
   const [error, setError] = useState<string | null>(null);
   const mounted = useMounted();
-  const latest = useRef(0);
+
+  const readPage = useCallback(
+    (after: DocumentSummary | undefined, limit: number) =>
+      findDocuments(filters, todayLocal(), {
+        after: after && { issue_date: after.issue_date, id: after.id },
+        limit,
+      }),
+    [filters],
+  );
+  const { rows, complete, reload, loadMore } = usePagedRows(readPage);
 
   /** Reads the list for the current filters; a failure is passed on to the caller. */
-  const read = useCallback(async () => {
-    const ticket = ++latest.current;
-    const today = todayLocal();
-    const [found, counted] = await Promise.all([
-      findDocuments(filters, today),
-      countDocuments(filters, today),
-    ]);
-    if (!mounted() || ticket !== latest.current) return;
-    setRows(found);
-    setCount(counted);
-  }, [filters, mounted]);
+  const read = useCallback(
+    async (keepShown: boolean) => {
+      const [showRows, counted] = await Promise.all([
+        reload(keepShown),
+        countDocuments(filters, todayLocal()),
+      ]);
+      if (showRows === null) return;
+      showRows();
+      setCount(counted);
+    },
+    [filters, reload],
+  );
 
   useEffect(() => {
     setError(null);
-    read().then(
+    read(false).then(
       () => mounted() && setLoading(false),
       (failure: unknown) => {
         if (!mounted()) return;
@@ -53,7 +65,7 @@ export function useDocumentList(filters: DocumentFilters) {
       setError(null);
       try {
         const problem = await change();
-        await read();
+        await read(true);
         if (problem !== null && mounted()) setError(problem);
       } catch (failure) {
         if (mounted()) setError(failureMessage(failure));
@@ -77,5 +89,5 @@ export function useDocumentList(filters: DocumentFilters) {
     [afterChange, t],
   );
 
-  return { rows, count, loading, error, remove, pay };
+  return { rows, complete, loadMore, count, loading, error, setError, remove, pay };
 }

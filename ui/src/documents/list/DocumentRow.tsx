@@ -1,0 +1,44 @@
+import { memo } from "react";
+import { formatSummaryAmount, formatSummaryDate } from "../../domain/summaryFormat";
+import type { DocumentSummary } from "../../domain/document";
+import { RowActions, type RowActionHandlers } from "./RowActions";
+import { StatusPill } from "./StatusPill";
+import { TypePill } from "./TypePill";
+
+export interface DocumentRowProps {
+  row: DocumentSummary;
+  /** The row's place in the table, the head being 1. */
+  rowIndex: number;
+  locale: string;
+  actions: RowActionHandlers;
+}
+
+/** One document of the list; drawn again only when the document, its place or the locale changes. */
+export const DocumentRow = memo(function DocumentRow({
+  row,
+  rowIndex,
+  locale,
+  actions,
+}: DocumentRowProps) {
+  return (
+    <tr className="hover:bg-gray-50" aria-rowindex={rowIndex}>
+      <td className="py-3 pr-3 pl-5 font-medium text-gray-900">{row.number}</td>
+      <td className="p-3">
+        <TypePill type={row.type} />
+      </td>
+      <td className="max-w-[180px] truncate p-3 text-gray-600">{row.client_name ?? "—"}</td>
+      <td className="p-3 whitespace-nowrap text-gray-600">
+        {formatSummaryDate(row.issue_date, locale)}
+      </td>
+      <td className="p-3 text-right whitespace-nowrap text-gray-900 tabular-nums">
+        {formatSummaryAmount(row.total, row.currency_symbol, locale)}
+      </td>
+      <td className="p-3">
+        <StatusPill status={row.status} />
+      </td>
+      <td className="py-3 pr-5 pl-3">
+        <RowActions row={row} {...actions} />
+      </td>
+    </tr>
+  );
+});
