@@ -215,3 +215,45 @@ describe("searchClients", () => {
     expect(await names("")).toHaveLength(5);
   });
 });
+
+describe("the client list in pages", () => {
+  beforeEach(async () => {
+    // Equal names in different case, so a page may end inside a run of names that compare equal.
+    for (const name of ["beta", "Alpha", "alpha", "ALPHA", "Gamma", "delta", "Épsilon"])
+      await saveClient({ name, tax_id: null, email: name === "Gamma" ? "g@alpha.es" : null });
+  });
+
+  /** Every page of at most `limit` clients, each read after the last client of the one before. */
+  async function pages(text: string, limit: number) {
+    const read: string[][] = [];
+    let after;
+    for (;;) {
+      const page = await searchClients(text, { after, limit });
+      if (page.length === 0) return read;
+      read.push(page.map((client) => client.name));
+      const last = page[page.length - 1];
+      after = { id: last.id, name: last.name };
+    }
+  }
+
+  it.each([
+    ["", 2, [["Alpha", "alpha"], ["ALPHA", "beta"], ["delta", "Gamma"], ["Épsilon"]]],
+    ["", 3, [["Alpha", "alpha", "ALPHA"], ["beta", "delta", "Gamma"], ["Épsilon"]]],
+    ["alpha", 2, [["Alpha", "alpha"], ["ALPHA", "Gamma"]]],
+  ])("%j by %i: every client once, in list order", async (text, limit, expected) => {
+    expect(await pages(text, limit)).toEqual(expected);
+    await expect(countClients(text)).resolves.toBe(expected.flat().length);
+  });
+
+  it("starts a page at its cursor in the name index", async () => {
+    const [first] = await searchClients("", { limit: 1 });
+    await searchClients("", { after: { id: first.id, name: first.name }, limit: 2 });
+    const { query, values } = sql.selects.at(-1)!;
+    const bound = Object.fromEntries(values.map((value, i) => [String(i + 1), value]));
+    const plan = sql.db
+      .prepare(`EXPLAIN QUERY PLAN ${query}`)
+      .all(bound)
+      .map((row) => (row as { detail: string }).detail);
+    expect(plan).toEqual(["SEARCH clients USING INDEX idx_clients_name (name>?)"]);
+  });
+});

@@ -4,6 +4,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { switchLanguage } from "../i18n";
 import { installAppHost, type AppHost } from "../testing/appHost";
 import { removeFakeHost, type CommandHandler } from "../testing/fakeHost";
+import { installIntersectionObserver } from "../testing/intersection";
 import { NO_FILTERS } from "../domain/documentFilters";
 import { DocumentsScreen } from "./DocumentsScreen";
 
@@ -302,5 +303,52 @@ describe("finding documents", () => {
     await screen.findByRole("table");
     expect(numbers()).toEqual(["F-1"]);
     expect(screen.getByRole("combobox", { name: "Estado" })).toHaveValue("sent");
+  });
+});
+
+describe("a list longer than a page", () => {
+  // Every third document a day later, so pages end both between dates and inside one date.
+  function arrangeMany(app: AppHost, count: number) {
+    const stored = [];
+    for (let i = 1; i <= count; i++) {
+      const issue_date = i % 3 === 0 ? "2025-03-06" : "2025-03-05";
+      const number = `F-${String(i).padStart(3, "0")}`;
+      stored.push({ id: app.addDocument({ number, issue_date }), number, issue_date });
+    }
+    return stored
+      .sort((a, b) => b.issue_date.localeCompare(a.issue_date) || b.id - a.id)
+      .map((doc) => doc.number);
+  }
+  // Role queries over hundreds of rows are slow in jsdom: these read the table directly.
+  const rows = () => [...screen.getByRole("table").querySelectorAll("tbody tr")];
+  const numbers = () => rows().map((row) => row.firstElementChild?.textContent);
+
+  it("draws the first page, the next ones as the end comes into view, and keeps them after a change", async () => {
+    const view = installIntersectionObserver();
+    try {
+      let order: string[] = [];
+      const app = showScreen((a) => (order = arrangeMany(a, 120)));
+      await screen.findByRole("table");
+      expect(numbers()).toEqual(order.slice(0, 100));
+      expect(screen.getByRole("table")).toHaveAttribute("aria-rowcount", "121");
+      expect(rows()[99]).toHaveAttribute("aria-rowindex", "101");
+
+      await vi.waitFor(() => expect(view.observed()).toBe(1));
+      act(() => view.bringIntoView());
+      await vi.waitFor(() => expect(rows()).toHaveLength(120));
+      expect(numbers()).toEqual(order);
+      // The whole list is drawn: nothing more is watched for.
+      expect(view.observed()).toBe(0);
+
+      await userEvent.click(rows()[110].querySelector("button[aria-label='Eliminar']")!);
+      await userEvent.click(
+        within(screen.getByRole("dialog")).getByRole("button", { name: "Eliminar" }),
+      );
+      await vi.waitFor(() => expect(rows()).toHaveLength(119));
+      expect(numbers()).toEqual(order.filter((_, index) => index !== 110));
+      expect(deleteStatements(app)).toHaveLength(1);
+    } finally {
+      view.remove();
+    }
   });
 });
