@@ -1,15 +1,10 @@
-import { lazy, Suspense, useState } from "react";
+import { useState } from "react";
 import { NO_FILTERS, type DocumentFilters } from "../domain/documentFilters";
-import { EditorLoading } from "./editor/EditorPanels";
 import type { EditorSource } from "./editor/useEditor";
+import { LazyDocumentEditor } from "./LazyDocumentEditor";
 import { DocumentList } from "./list/DocumentList";
 import { NoticeProvider } from "./notice/NoticeProvider";
 import type { DocumentType } from "../domain/document";
-
-// The editor, with its preview and export, is loaded the first time it is opened.
-const DocumentEditor = lazy(() =>
-  import("./editor/DocumentEditor").then(({ DocumentEditor }) => ({ default: DocumentEditor })),
-);
 
 type View =
   | { kind: "list" }
@@ -33,7 +28,7 @@ export function DocumentsScreen({ documentFilters = NO_FILTERS }: DocumentsScree
   let editor = null;
   if (view.kind === "edit") {
     editor = (
-      <DocumentEditor
+      <LazyDocumentEditor
         documentId={view.documentId}
         initialType={view.type}
         onCancel={showList}
@@ -41,14 +36,12 @@ export function DocumentsScreen({ documentFilters = NO_FILTERS }: DocumentsScree
       />
     );
   } else if (view.kind === "copy") {
-    editor = <DocumentEditor source={view.source} onCancel={showList} onSaved={showList} />;
+    editor = <LazyDocumentEditor source={view.source} onCancel={showList} onSaved={showList} />;
   }
 
   return (
     <NoticeProvider>
-      {editor ? (
-        <Suspense fallback={<EditorLoading />}>{editor}</Suspense>
-      ) : (
+      {editor ?? (
         <DocumentList
           filters={filters}
           onFiltersChange={setFilters}

@@ -8,5 +8,5 @@ export {
   shownStatus,
   typeLabelKey,
 } from "../domain/summaryFormat";
-export { DocumentEditor } from "./editor/DocumentEditor";
+export { LazyDocumentEditor } from "./LazyDocumentEditor";
 export { NoticeProvider } from "./notice/NoticeProvider";

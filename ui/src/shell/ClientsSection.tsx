@@ -1,5 +1,5 @@
 import { ClientsScreen } from "../clients";
-import { DocumentEditor, NoticeProvider } from "../documents";
+import { LazyDocumentEditor, NoticeProvider } from "../documents";
 
 /**
  * The clients section: the directory, whose client pages open their documents in the editor right
@@ -10,7 +10,7 @@ export function ClientsSection() {
     <NoticeProvider>
       <ClientsScreen
         renderDocument={(documentId, onClose) => (
-          <DocumentEditor documentId={documentId} onCancel={onClose} onSaved={onClose} />
+          <LazyDocumentEditor documentId={documentId} onCancel={onClose} onSaved={onClose} />
         )}
       />
     </NoticeProvider>
