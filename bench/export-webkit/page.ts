@@ -10,7 +10,7 @@ import { drawnHeight, pageOffsets } from "../../ui/src/export/pageSlices";
 import { encodeRaster } from "../../ui/src/export/rasterEncoding";
 import { renderCanvas, renderPage } from "../../ui/src/export/renderPage";
 import { PrintableDocument } from "../../ui/src/print";
-import { defaultSettings } from "../../ui/src/settings/companySettings";
+import { defaultSettings } from "../../ui/src/domain/companySettings";
 import "./page.css";
 
 const settings = {

@@ -3,6 +3,7 @@ import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import "../i18n";
 import { installFakeHost, removeFakeHost, type CommandHandler } from "../testing/fakeHost";
+import { installIntersectionObserver } from "../testing/intersection";
 import { createSqliteService, type SqliteService } from "../testing/sqliteService";
 import { ClientsScreen } from "./ClientsScreen";
 
@@ -227,4 +228,38 @@ describe("deleting a client", () => {
     expect(await screen.findByRole("alert")).toHaveTextContent("database is locked");
     expect(rowTexts()).toEqual([["Ana", "Sin NIF / email"]]);
   });
+});
+
+describe("a list longer than a page", () => {
+  it("counts every client, draws a page and the rest as the end comes into view", async () => {
+    const names = Array.from(
+      { length: 105 },
+      (_, i) => `Cliente ${String(i + 1).padStart(3, "0")}`,
+    );
+    insertClients(...names.map((name): [string, null, null] => [name, null, null]));
+    const view = installIntersectionObserver();
+    try {
+      render(<ClientsScreen />);
+      await waitFor(() => expect(listHead()).toHaveTextContent("Lista (105)"));
+      const items = () => [...screen.getByRole("list").querySelectorAll("li")];
+      expect(items().map((item) => item.querySelector("button")?.textContent)).toEqual(
+        names.slice(0, 100),
+      );
+      expect(items()[99]).toHaveAttribute("aria-posinset", "100");
+      expect(items()[99]).toHaveAttribute("aria-setsize", "105");
+      await waitFor(() => expect(view.observed()).toBe(1));
+      act(() => view.bringIntoView());
+      await waitFor(() => expect(items()).toHaveLength(105));
+      expect(items().map((item) => item.querySelector("button")?.textContent)).toEqual(names);
+
+      await userEvent.type(
+        screen.getByRole("searchbox", { name: "Buscar clientes" }),
+        "cliente 10",
+      );
+      await waitFor(() => expect(listHead()).toHaveTextContent("Lista (6)"));
+      expect(items()).toHaveLength(6);
+    } finally {
+      view.remove();
+    }
+  }, 20_000);
 });

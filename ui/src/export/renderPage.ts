@@ -52,19 +52,23 @@ export function besidePage(page: HTMLElement): (node: Element) => boolean {
 
 /**
  * Writes each element's computed colours onto the element itself and drops box shadows, so the
- * renderer only ever meets plain colour values.
+ * renderer only ever meets plain colour values. Every colour is read before any is written: a write
+ * between two reads would make the engine work out the copy's styles again for each element.
  */
 export function flattenColours(root: HTMLElement): void {
   const view = root.ownerDocument.defaultView;
   if (!view) return;
   root.style.color = "#111827";
   root.style.backgroundColor = "#ffffff";
-  for (const element of root.querySelectorAll<HTMLElement | SVGElement>("*")) {
+  const elements = [...root.querySelectorAll<HTMLElement | SVGElement>("*")];
+  const colours = elements.map((element) => {
     const computed = view.getComputedStyle(element);
-    if (computed.backgroundColor !== "rgba(0, 0, 0, 0)") {
-      element.style.backgroundColor = computed.backgroundColor;
-    }
-    element.style.color = computed.color;
+    return { color: computed.color, background: computed.backgroundColor };
+  });
+  elements.forEach((element, index) => {
+    const { color, background } = colours[index];
+    if (background !== "rgba(0, 0, 0, 0)") element.style.backgroundColor = background;
+    element.style.color = color;
     element.style.boxShadow = "none";
-  }
+  });
 }
