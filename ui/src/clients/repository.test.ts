@@ -239,7 +239,14 @@ describe("the client list in pages", () => {
   it.each([
     ["", 2, [["Alpha", "alpha"], ["ALPHA", "beta"], ["delta", "Gamma"], ["Épsilon"]]],
     ["", 3, [["Alpha", "alpha", "ALPHA"], ["beta", "delta", "Gamma"], ["Épsilon"]]],
-    ["alpha", 2, [["Alpha", "alpha"], ["ALPHA", "Gamma"]]],
+    [
+      "alpha",
+      2,
+      [
+        ["Alpha", "alpha"],
+        ["ALPHA", "Gamma"],
+      ],
+    ],
   ])("%j by %i: every client once, in list order", async (text, limit, expected) => {
     expect(await pages(text, limit)).toEqual(expected);
     await expect(countClients(text)).resolves.toBe(expected.flat().length);
