@@ -118,7 +118,9 @@ const STEPS = {
   // Types the search word one key at a time; each keystroke timed to the list's last change after
   // it (the list is quiet for 300 ms), then clears the field. The run's median.
   search: `
-    const field = document.querySelector('main input[aria-label="Buscar documentos"]');
+    const field = [...document.querySelectorAll("main label")].find(
+      (label) => label.textContent.trim() === "Buscar documentos",
+    )?.control;
     if (!field) return null;
     const times = [];
     for (let i = 1; i <= args.word.length; i++) {

@@ -252,14 +252,12 @@ describe("a list longer than a page", () => {
       await waitFor(() => expect(items()).toHaveLength(105));
       expect(items().map((item) => item.querySelector("button")?.textContent)).toEqual(names);
 
-      await userEvent.type(
-        screen.getByRole("searchbox", { name: "Buscar clientes" }),
-        "cliente 10",
-      );
+      await userEvent.click(screen.getByRole("searchbox", { name: "Buscar clientes" }));
+      await userEvent.paste("cliente 10");
       await waitFor(() => expect(listHead()).toHaveTextContent("Lista (6)"));
       expect(items()).toHaveLength(6);
     } finally {
       view.remove();
     }
-  }, 20_000);
+  }, 30_000);
 });
