@@ -116,7 +116,8 @@ const STEPS = {
     await waitFor(() => !shown(), args.prepareMs, "the last notice gone");
     return timed(() => buttonNamed("Guardar Documento").click(), shown, args.timeoutMs, "saved notice");`,
   // Types the search word one key at a time; each keystroke timed to the list's last change after
-  // it (the list is quiet for 300 ms), then clears the field. The run's median.
+  // it (the list is quiet for 300 ms), then clears the field. The run's median, over the keystrokes
+  // that changed the list.
   search: `
     const field = [...document.querySelectorAll("main label")].find(
       (label) => label.textContent.trim() === "Buscar documentos",
@@ -130,10 +131,12 @@ const STEPS = {
       observer.observe(list, { childList: true, subtree: true, characterData: true });
       const started = performance.now();
       typeInto(field, args.word.slice(0, i));
-      await waitFor(() => last !== null && performance.now() - last > 300 && !busy(), args.timeoutMs, "search");
+      await waitFor(() => performance.now() - (last ?? started) > 300 && !busy(), args.timeoutMs, "search");
       observer.disconnect();
-      times.push(last - started);
+      // A keystroke whose answer leaves the list as it was shows nothing to time.
+      if (last !== null) times.push(last - started);
     }
+    if (times.length === 0) throw new Error("no keystroke changed the list");
     typeInto(field, "");
     await waitFor(() => !busy() && rowOf(args.latest), args.prepareMs, "the whole list again");
     times.sort((a, b) => a - b);
