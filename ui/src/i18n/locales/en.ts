@@ -212,6 +212,15 @@ export const en: Resources = {
     tax_amount: "Tax",
     export: "Export invoice register…",
     exported: "Invoice register exported. Invoices: {{count}}",
+    payments: {
+      title: "Payments",
+      rule: "Paid and awaiting payment: the invoices issued in the period (cancelled ones left out), by whether they are marked paid. Collected in the period: the paid invoices whose payment date falls in the period, whatever their issue date.",
+      currency: "Currency",
+      paid: "Paid",
+      unpaid: "Awaiting payment",
+      collected: "Collected in the period",
+      count: "Invoices: {{count}}",
+    },
     csv: {
       issue_date: "Issue date",
       number: "Series and number",

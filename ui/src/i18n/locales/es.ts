@@ -213,6 +213,15 @@ export const es = {
     tax_amount: "Cuota",
     export: "Exportar libro de facturas…",
     exported: "Libro de facturas exportado. Facturas: {{count}}",
+    payments: {
+      title: "Cobros",
+      rule: "Cobradas y pendientes de cobro: las facturas emitidas en el periodo (sin las canceladas), según estén marcadas como pagadas o no. Cobrado en el periodo: las facturas pagadas cuya fecha de cobro cae en el periodo, sea cual sea su fecha de emisión.",
+      currency: "Moneda",
+      paid: "Cobradas",
+      unpaid: "Pendientes de cobro",
+      collected: "Cobrado en el periodo",
+      count: "Facturas: {{count}}",
+    },
     csv: {
       issue_date: "Fecha de expedición",
       number: "Serie y número",

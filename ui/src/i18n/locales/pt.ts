@@ -214,6 +214,15 @@ export const pt: Resources = {
     tax_amount: "Imposto",
     export: "Exportar livro de faturas…",
     exported: "Livro de faturas exportado. Faturas: {{count}}",
+    payments: {
+      title: "Recebimentos",
+      rule: "Pagas e por cobrar: as faturas emitidas no período (sem as canceladas), consoante estejam marcadas como pagas ou não. Recebido no período: as faturas pagas cuja data de pagamento cai no período, seja qual for a data de emissão.",
+      currency: "Moeda",
+      paid: "Pagas",
+      unpaid: "Por cobrar",
+      collected: "Recebido no período",
+      count: "Faturas: {{count}}",
+    },
     csv: {
       issue_date: "Data de emissão",
       number: "Série e número",
