@@ -169,7 +169,7 @@ export const en: Resources = {
     restore_from_file: "Restore backup…",
     list_title: "Saved backups",
     empty: "No backups yet.",
-    counts: "{{documents}} documents · {{clients}} clients",
+    counts: "Documents: {{documents}} · Clients: {{clients}}",
     kind_manual: "Manual",
     kind_automatic: "Automatic",
     kind_safety: "Before a restore",

@@ -168,7 +168,7 @@ export const es = {
     restore_from_file: "Restaurar copia…",
     list_title: "Copias guardadas",
     empty: "Aún no hay copias de seguridad.",
-    counts: "{{documents}} documentos · {{clients}} clientes",
+    counts: "Documentos: {{documents}} · Clientes: {{clients}}",
     kind_manual: "Manual",
     kind_automatic: "Automática",
     kind_safety: "Antes de restaurar",

@@ -170,7 +170,7 @@ export const pt: Resources = {
     restore_from_file: "Restaurar cópia…",
     list_title: "Cópias guardadas",
     empty: "Ainda não há cópias de segurança.",
-    counts: "{{documents}} documentos · {{clients}} clientes",
+    counts: "Documentos: {{documents}} · Clientes: {{clients}}",
     kind_manual: "Manual",
     kind_automatic: "Automática",
     kind_safety: "Antes de restaurar",
