@@ -17,7 +17,7 @@ export function PaymentReport({ payments }: { payments: PaymentFigures[] }) {
   ] as const;
   const cell = (figures: InvoiceCount, symbol: string) => (
     <>
-      <span className="block font-semibold text-gray-900">
+      <span className="block font-medium text-gray-900 tabular-nums">
         {formatSummaryAmount(figures.total, symbol, locale)}
       </span>
       <span className="block text-xs text-gray-500">
