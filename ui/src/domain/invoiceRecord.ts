@@ -48,3 +48,10 @@ export interface RecordsExport {
   records: number;
   files: string[];
 }
+
+/** The invoice a rectifying invoice corrects: its id, number and issue date (YYYY-MM-DD). */
+export interface RectifiedInvoice {
+  id: number;
+  number: string;
+  issue_date: string;
+}

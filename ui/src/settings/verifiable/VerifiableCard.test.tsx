@@ -77,8 +77,8 @@ describe("the switch", () => {
   });
 
   it.each([
-    ["en", "Verifiable invoice records", "Verify records", "Export records…"],
-    ["pt", "Registo de faturas verificável", "Verificar registos", "Exportar registos…"],
+    ["en", "Verifiable invoice records", "Verify records", "Export records…"] as const,
+    ["pt", "Registo de faturas verificável", "Verificar registos", "Exportar registos…"] as const,
   ])("speaks %s", async (language, switchName, verify, exportRecords) => {
     await switchLanguage(language);
     installAppHost();
