@@ -36,7 +36,8 @@ CREATE TABLE IF NOT EXISTS invoice_records (
     hash TEXT NOT NULL,
     generated_at TEXT NOT NULL,
     snapshot TEXT NOT NULL,
-    CHECK ((kind = 'alta') = (invoice_type <> '' AND tax_total <> '' AND grand_total <> ''))
+    CHECK (CASE kind WHEN 'alta' THEN invoice_type <> '' AND tax_total <> '' AND grand_total <> ''
+                     ELSE invoice_type = '' AND tax_total = '' AND grand_total = '' END)
 );
 
 -- One registration and at most one cancellation per document, and one registration per invoice as
