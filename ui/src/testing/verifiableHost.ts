@@ -44,7 +44,7 @@ export function verifiableHandlers(db: Database.Database): Record<string, Comman
       .get(documentId, kind) as (RecordRow & { snapshot?: string }) | undefined;
     if (!row) return null;
     const { hash_input: _input, snapshot: _snapshot, ...shown } = row;
-    return { ...shown, qr_url: qrUrl(row) };
+    return { ...shown, qr_url: kind === "alta" ? qrUrl(row) : "" };
   };
   const lastHash = (issuer: string) =>
     (

@@ -249,6 +249,9 @@ export const es = {
     verify_ok_other: "Registros correctos: {{count}} registros comprobados.",
     verify_broken:
       "Registro alterado: {{number}} (registro n.º {{position}}, id {{id}}). {{reason}}",
+    reason_previous_hash: "No enlaza con la huella del registro anterior.",
+    reason_hash_input: "Sus datos ya no coinciden con el texto con el que se calculó su huella.",
+    reason_hash: "Su huella no es la de sus datos.",
     export_title: "Exportar los registros de un periodo",
     export_from: "Desde",
     export_to: "Hasta",

@@ -250,6 +250,10 @@ export const pt: Resources = {
     verify_ok_one: "Registos corretos: {{count}} registo verificado.",
     verify_ok_other: "Registos corretos: {{count}} registos verificados.",
     verify_broken: "Registo alterado: {{number}} (registo n.º {{position}}, id {{id}}). {{reason}}",
+    reason_previous_hash: "Não se liga à impressão digital do registo anterior.",
+    reason_hash_input:
+      "Os seus dados já não coincidem com o texto com que se calculou a sua impressão digital.",
+    reason_hash: "A sua impressão digital não é a dos seus dados.",
     export_title: "Exportar os registos de um período",
     export_from: "De",
     export_to: "Até",

@@ -97,9 +97,25 @@ describe("the verifier", () => {
       {
         ok: false,
         checked: 2,
-        broken: { id: 7, number: "F-2", position: 2, reason: "La huella no coincide." },
+        broken: { id: 7, number: "F-2", position: 2, reason: "hash_input" },
       },
-      "Registro alterado: F-2 (registro n.º 2, id 7). La huella no coincide.",
+      "Registro alterado: F-2 (registro n.º 2, id 7). Sus datos ya no coinciden con el texto con el que se calculó su huella.",
+    ],
+    [
+      {
+        ok: false,
+        checked: 1,
+        broken: { id: 1, number: "F-1", position: 1, reason: "previous_hash" },
+      },
+      "Registro alterado: F-1 (registro n.º 1, id 1). No enlaza con la huella del registro anterior.",
+    ],
+    [
+      {
+        ok: false,
+        checked: 1,
+        broken: { id: 1, number: "F-1", position: 1, reason: "row_missing" },
+      },
+      "Registro alterado: F-1 (registro n.º 1, id 1). row_missing",
     ],
   ])("shows %j in the notice", async (answer, shown) => {
     await renderCard({ verify_invoice_records: () => answer });

@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useState } from "react";
+import type { TFunction } from "i18next";
 import { useTranslation } from "react-i18next";
 import { saveFileDialog } from "../../store/commands";
 import { failureMessage } from "../../store/host";
@@ -16,6 +17,17 @@ import { NOTICE_MS } from "../useCompanyForm";
 import { defaultExportPeriod, isPeriod, suggestedRecordsName } from "./exportPeriod";
 
 export type VerifiableTask = "switch" | "verify" | "export";
+
+const REASONS = {
+  previous_hash: "verifiable.reason_previous_hash",
+  hash_input: "verifiable.reason_hash_input",
+  hash: "verifiable.reason_hash",
+} as const;
+
+/** The verifier's reason code in words; a code this page does not know is shown as it is. */
+function brokenReason(code: string, t: TFunction): string {
+  return code in REASONS ? t(REASONS[code as keyof typeof REASONS]) : code;
+}
 
 /** A failure or a long answer stays longer than the usual notice. */
 const LONG_NOTICE_MS = 8000;
@@ -89,7 +101,13 @@ export function useVerifiable(
             kind: "success",
             message: t("verifiable.verify_ok", { count: check.checked }),
           };
-        return { kind: "error", message: t("verifiable.verify_broken", check.broken) };
+        return {
+          kind: "error",
+          message: t("verifiable.verify_broken", {
+            ...check.broken,
+            reason: brokenReason(check.broken.reason, t),
+          }),
+        };
       }),
     [run, t],
   );
