@@ -1,5 +1,6 @@
 #include "services/verifiable/export_records.hpp"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "services/export/file_writer.hpp"

@@ -160,7 +160,7 @@ TEST_F(SqlMigrations, TheListIndexesStepIndexesAVersionOneFileAndKeepsItsData) {
     ASSERT_TRUE(service()->preload("sqlite:app_data.db"));
 
     auto db = open_plain(file());
-    EXPECT_EQ(scalar(db.get(), "SELECT group_concat(version) FROM _tallio_migrations"), "1,2,3,4");
+    EXPECT_EQ(scalar(db.get(), "SELECT group_concat(version) FROM _tallio_migrations"), "1,2,3,4,5");
     EXPECT_EQ(
         scalar(
             db.get(),
