@@ -49,6 +49,8 @@ export const pt: Resources = {
     status_paid: "Pago",
     status_cancelled: "Cancelado",
     confirm_delete: "Eliminar este documento?",
+    issued_no_delete:
+      "A fatura {{number}} está emitida e registada: não pode ser eliminada. Pode anulá-la ou retificá-la a partir do editor.",
     edit: "Editar",
     delete: "Eliminar",
     duplicate: "Duplicar",
@@ -237,6 +239,39 @@ export const pt: Resources = {
       status: "Estado",
       currency: "Moeda",
     },
+  },
+  verifiable: {
+    title: "Faturas verificáveis",
+    hint: "Registo encadeado de cada fatura emitida e código QR tributário (Espanha)",
+    switch_label: "Registo de faturas verificável",
+    state_off: "Desativado: as faturas editam-se e eliminam-se livremente.",
+    state_on:
+      "Ativado: cada fatura que emitir fica registada com a sua impressão digital e bloqueada.",
+    confirm_on:
+      "Ao ativar, cada fatura que emitir ficará registada com a sua impressão digital e deixará de poder ser alterada ou eliminada: apenas anulada ou corrigida com uma fatura retificativa.",
+    confirm_on_button: "Ativar",
+    confirm_off:
+      "As faturas que emitir a partir de agora não serão registadas. Os registos já feitos mantêm-se e as faturas já emitidas continuam bloqueadas.",
+    confirm_off_button: "Desativar",
+    turned_on: "Registo de faturas ativado",
+    turned_off: "Registo de faturas desativado. Os registos e bloqueios mantêm-se.",
+    verify: "Verificar registos",
+    verify_ok_one: "Registos corretos: {{count}} registo verificado.",
+    verify_ok_other: "Registos corretos: {{count}} registos verificados.",
+    verify_broken: "Registo alterado: {{number}} (registo n.º {{position}}, id {{id}}). {{reason}}",
+    reason_previous_hash: "Não se liga à impressão digital do registo anterior.",
+    reason_hash_input:
+      "Os seus dados já não coincidem com o texto com que se calculou a sua impressão digital.",
+    reason_hash: "A sua impressão digital não é a dos seus dados.",
+    export_title: "Exportar os registos de um período",
+    export_from: "De",
+    export_to: "Até",
+    export: "Exportar registos…",
+    export_file_type: "Registos de faturação (XML)",
+    export_bad_period: "A data «De» deve ser anterior ou igual à data «Até».",
+    exported_one: "{{count}} registo exportado: {{files}}",
+    exported_other: "{{count}} registos exportados: {{files}}",
+    export_empty: "Não há registos nesse período.",
   },
   common: {
     loading: "A carregar…",
