@@ -33,11 +33,12 @@ export function DocumentList({
   onCopy,
 }: DocumentListProps) {
   const { t } = useTranslation();
-  const { rows, complete, loadMore, count, loading, error, setError, remove, pay } =
+  const { rows, complete, loadMore, count, loading, error, setError, remove, pay, refuseIssued } =
     useDocumentList(filters);
   const { confirm, dialog } = useConfirm();
 
   async function onDelete(row: DocumentSummary) {
+    if (await refuseIssued(row)) return;
     if (await confirm(t("documents.confirm_delete"), t("documents.delete"))) await remove(row.id);
   }
 
