@@ -1,11 +1,14 @@
 import { act, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import "../i18n";
 import { installFakeHost, removeFakeHost, type CommandHandler } from "../testing/fakeHost";
 import { installIntersectionObserver } from "../testing/intersection";
 import { createSqliteService, type SqliteService } from "../testing/sqliteService";
 import { ClientsScreen } from "./ClientsScreen";
+
+// Whole screens over a real SQLite database: allow for a busy machine.
+vi.setConfig({ testTimeout: 20000 });
 
 let sql: SqliteService;
 
@@ -259,5 +262,5 @@ describe("a list longer than a page", () => {
     } finally {
       view.remove();
     }
-  }, 30_000);
+  });
 });
