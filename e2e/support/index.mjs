@@ -15,4 +15,4 @@ export { PNG_2X2, JPEG_2X2 } from "./fixtures.mjs";
 export { openSection, sidebarLabels } from "./shell.mjs";
 export { storeInvoice, openPreview, previewSteps, click, byText } from "./documents.mjs";
 export { xdotool, clickInWindow } from "./xdotool.mjs";
-export { pageSizes, isA4Portrait, pdfsUnder } from "./pdf.mjs";
+export { pageSizes, isA4Portrait, pdfsUnder, firstPageGrey } from "./pdf.mjs";

@@ -3,8 +3,9 @@ import { PageHeader } from "../ui/components/PageHeader";
 import { BackupsCard } from "./backups/BackupsCard";
 import { CompanyForm } from "./CompanyForm";
 import { LanguageSwitcherCard } from "./LanguageSwitcherCard";
+import { VerifiableCard } from "./verifiable/VerifiableCard";
 
-/** Company details, tax defaults, currency, logo and interface language. */
+/** Company details, tax defaults, currency, logo, interface language, backups and invoice records. */
 export function SettingsScreen() {
   const { t } = useTranslation();
   return (
@@ -14,6 +15,7 @@ export function SettingsScreen() {
         <CompanyForm />
         <LanguageSwitcherCard />
         <BackupsCard />
+        <VerifiableCard />
       </div>
     </div>
   );

@@ -1,10 +1,12 @@
 import { FileDown, Save, X } from "lucide-react";
-import type { Ref } from "react";
+import type { ReactNode, Ref } from "react";
 import { Spinner } from "../../ui/components/Spinner";
 import { ICON, PRIMARY_BUTTON, SECONDARY_BUTTON } from "./styles";
 
 export interface EditorHeaderProps {
   stored: boolean;
+  /** An issued invoice: nothing to save. */
+  locked?: boolean;
   saving: boolean;
   previewSaving: boolean;
   /** The number of the quote the document was made from, when it was. */
@@ -14,11 +16,14 @@ export interface EditorHeaderProps {
   onCancel: () => void;
   onPreview: () => void;
   onSave: () => void;
+  /** Buttons of issued invoices and their records, before the save button. */
+  recordActions?: ReactNode;
 }
 
 /** Title, and the cancel, export and save buttons. */
 export function EditorHeader({
   stored,
+  locked = false,
   saving,
   previewSaving,
   sourceNumber,
@@ -26,6 +31,7 @@ export function EditorHeader({
   onCancel,
   onPreview,
   onSave,
+  recordActions,
 }: EditorHeaderProps) {
   const busy = saving || previewSaving;
   return (
@@ -56,7 +62,8 @@ export function EditorHeader({
           {previewSaving ? <Spinner /> : <FileDown aria-hidden="true" className={ICON} />}
           Exportar PDF
         </button>
-        <button type="button" onClick={onSave} disabled={busy} className={PRIMARY_BUTTON}>
+        {recordActions}
+        <button type="button" onClick={onSave} disabled={busy || locked} className={PRIMARY_BUTTON}>
           {saving ? <Spinner /> : <Save aria-hidden="true" className={ICON} />}
           Guardar Documento
         </button>

@@ -32,10 +32,11 @@ export function DocumentList({
   onCopy,
 }: DocumentListProps) {
   const { t } = useTranslation();
-  const { rows, count, loading, error, remove, pay } = useDocumentList(filters);
+  const { rows, count, loading, error, remove, pay, refuseIssued } = useDocumentList(filters);
   const { confirm, dialog } = useConfirm();
 
   async function onDelete(row: DocumentSummary) {
+    if (await refuseIssued(row)) return;
     if (await confirm(t("documents.confirm_delete"), t("documents.delete"))) await remove(row.id);
   }
 
