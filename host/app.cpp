@@ -16,6 +16,7 @@
 #include "host/embedded_bundle.hpp"
 #include "host/gobject_ptr.hpp"
 #include "host/main_window.hpp"
+#include "host/resource_folder.hpp"
 #include "host/xdg_folders.hpp"
 #include "services/dispatcher.hpp"
 #include "services/folders.hpp"
@@ -40,14 +41,12 @@ int stop(const std::string& reason) {
 }
 
 // The folders whose files asset URLs may reach: the data and configuration folders, the local
-// data folder (the data folder here) and the resource folder (the executable's folder).
+// data folder (the data folder here) and the program's resource folder.
 AssetScope asset_scope(const services::FolderResolver& folders) {
     std::vector<std::filesystem::path> roots;
     if (auto data = services::app_data_dir(folders)) roots.push_back(data.value());
     if (auto config = services::app_config_dir(folders)) roots.push_back(config.value());
-    std::error_code ec;
-    const auto executable = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) roots.push_back(executable.parent_path());
+    roots.push_back(resource_folder());
     return AssetScope(std::move(roots));
 }
 
