@@ -5,8 +5,9 @@ CMAKE_FLAGS := -DTALLIO_WERROR=$(WERROR)
 
 RELEASE_DIR := build/release
 E2E_DIR := build/e2e
+PACKAGE_DIR := build/package
 
-.PHONY: all deps ui build e2e-build run test test-native test-ui test-e2e bench format clean
+.PHONY: all deps ui build e2e-build package run test test-native test-ui test-e2e test-package bench format clean
 
 all: build
 
@@ -26,11 +27,17 @@ e2e-build: ui
 	cmake -S . -B $(E2E_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLIO_AUTOMATION=ON -DTALLIO_BUILD_TESTS=ON $(CMAKE_FLAGS)
 	cmake --build $(E2E_DIR) -j $(JOBS)
 
+# The Debian package, build/package/tallio-local_<version>_<arch>.deb, installing under /usr.
+package: ui
+	cmake -S . -B $(PACKAGE_DIR) -DCMAKE_BUILD_TYPE=Release -DTALLIO_AUTOMATION=OFF -DTALLIO_BUILD_TESTS=OFF -DTALLIO_PACKAGE=ON -DCMAKE_INSTALL_PREFIX=/usr $(CMAKE_FLAGS)
+	cmake --build $(PACKAGE_DIR) -j $(JOBS)
+	cd $(PACKAGE_DIR) && cpack -G DEB
+
 run: build
 	$(RELEASE_DIR)/tallio-local
 
-test: e2e-build
-	$(MAKE) --no-print-directory test-native test-ui test-e2e
+test: e2e-build package
+	$(MAKE) --no-print-directory test-native test-ui test-e2e test-package
 
 test-native:
 	ctest --test-dir $(E2E_DIR) --output-on-failure -j $(JOBS)
@@ -40,6 +47,10 @@ test-ui:
 
 test-e2e:
 	cd e2e && npm test
+
+# Checks the desktop entry, the AppStream data and the package, and installs it once.
+test-package:
+	scripts/check-package $(PACKAGE_DIR)
 
 bench: ui
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DTALLIO_AUTOMATION=ON -DTALLIO_BUILD_TESTS=OFF -DTALLIO_BUILD_BENCH=ON $(CMAKE_FLAGS)

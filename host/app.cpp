@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "host/gobject_ptr.hpp"
 #include "host/main_window.hpp"
 #include "host/resource_folder.hpp"
+#include "host/single_instance.hpp"
+#include "host/window_memory.hpp"
 #include "host/xdg_folders.hpp"
 #include "services/dispatcher.hpp"
 #include "services/folders.hpp"
@@ -50,18 +53,32 @@ AssetScope asset_scope(const services::FolderResolver& folders) {
     return AssetScope(std::move(roots));
 }
 
+// The small file that keeps the window's size and place, beside the database.
+std::optional<std::filesystem::path> window_memory_file(const services::FolderResolver& folders) {
+    auto config = services::app_config_dir(folders);
+    if (!config) return std::nullopt;
+    return config.value() / "window.json";
+}
+
 }  // namespace
 
 int run() {
     XdgFolders folders;
-    auto sql = store::SqlService::create([&folders] { return services::app_config_dir(folders); },
-                                         store::app_migrations());
-    if (auto preloaded = sql->preload(services::kDatabaseAddress); !preloaded) return stop(preloaded.error());
-
-    // No command line is read: GTK gets no arguments, and the names are fixed here.
+    // No command line is read here (main answers --help and --version): GTK gets no arguments,
+    // and the names are fixed. The window's class is the identifier, which the desktop entry
+    // names as its StartupWMClass.
     g_set_prgname("tallio-local");
     g_set_application_name("TALLIO Local");
     if (!gtk_init_check(nullptr, nullptr)) return stop("cannot open the display");
+    gdk_set_program_class(services::kAppIdentifier);
+
+    // A second start with the same folders ends here, before it opens the database.
+    const auto instance = SingleInstance::claim(folders);
+    if (!instance) return 0;
+
+    auto sql = store::SqlService::create([&folders] { return services::app_config_dir(folders); },
+                                         store::app_migrations());
+    if (auto preloaded = sql->preload(services::kDatabaseAddress); !preloaded) return stop(preloaded.error());
 
     const Bundle bundle(embedded_bundle());
     const AssetScope assets = asset_scope(folders);
@@ -73,7 +90,12 @@ int run() {
 
     GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
     const Automation automation_mode = automation();
-    const MainWindow main_window = open_main_window(context.get(), content.get(), automation_mode);
+    WindowMemory memory(window_memory_file(folders));
+    const MainWindow main_window =
+        open_main_window(context.get(), content.get(), automation_mode, [&](GtkWindow* window) {
+            memory.restore(window);
+            instance->adopt(window);
+        });
     DialogService dialogs(main_window.window);
     CommandBridge bridge(content.get(), main_window.view, dispatcher, *sql, dialogs);
     if (automation_mode == Automation::driven) allow_automation(context.get(), main_window.view);
@@ -82,9 +104,10 @@ int run() {
     // Lays out the data folders; the page asks again at its start and shows any failure itself.
     (void)dispatcher.dispatch("ensure_app_data", nlohmann::json::object());
 
-    gtk_main();
+    const int status = instance->serve();
+    memory.save();
     sql->close_all();
-    return 0;
+    return status;
 }
 
 }  // namespace tallio::host
