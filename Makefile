@@ -7,7 +7,7 @@ RELEASE_DIR := build/release
 E2E_DIR := build/e2e
 PACKAGE_DIR := build/package
 
-.PHONY: all deps ui build e2e-build package run test test-native test-ui test-e2e test-package bench format clean
+.PHONY: all deps ui build e2e-build package run test lint test-native test-ui test-e2e test-package bench format clean
 
 all: build
 
@@ -36,8 +36,17 @@ package: ui
 run: build
 	$(RELEASE_DIR)/tallio-local
 
-test: e2e-build package
+# The gates run first: any lint or formatting error stops the run before the suites.
+test: lint e2e-build package
 	$(MAKE) --no-print-directory test-native test-ui test-e2e test-package
+
+# The page's types (translation keys included), ESLint (type-aware rules, hooks, import direction
+# and cycles), Prettier and clang-format, all checking only.
+lint: deps
+	cd ui && npm run typecheck
+	cd ui && npm run lint
+	cd ui && npm run format:check
+	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.hpp')
 
 test-native:
 	ctest --test-dir $(E2E_DIR) --output-on-failure -j $(JOBS)
@@ -57,7 +66,7 @@ bench: ui
 	cmake --build build/bench -j $(JOBS)
 	bench/run
 
-format:
+format: deps
 	clang-format -i $$(git ls-files '*.cpp' '*.hpp')
 	cd ui && npm run format
 

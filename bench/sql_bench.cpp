@@ -11,13 +11,14 @@
 
 #include "store/schema.hpp"
 #include "store/sql_service.hpp"
-#include "store/sqlite_handle.hpp"
+#include "store/statement.hpp"
 
 namespace {
 
 using nlohmann::json;
 using tallio::Result;
 using tallio::store::Connection;
+using tallio::store::SqlCommand;
 using tallio::store::SqlService;
 using tallio::store::Statement;
 
@@ -31,10 +32,9 @@ void require(bool ok, const std::string& what) {
     }
 }
 
-json call(SqlService& sql, const char* command, const json& args) {
-    auto result = tallio::store::handle_and_wait(sql, command, args);
-    require(result.ok(), result ? "" : result.error());
-    return std::move(result).value();
+void call(SqlService& sql, SqlCommand command, const json& args) {
+    auto reply = tallio::store::handle_and_wait(sql, command, args);
+    require(reply.ok(), reply ? "" : reply.error());
 }
 
 void direct(sqlite3* db, const char* query, const std::function<void(sqlite3_stmt*)>& bind) {
@@ -90,7 +90,7 @@ int main() {
                 sqlite3_errmsg(raw));
 
         auto service_insert = [&](int i) {
-            call(*sql, "execute",
+            call(*sql, SqlCommand::execute,
                  {{"db", db},
                   {"query", kInsert},
                   {"values", {"Client " + std::to_string(i), "client@example.com", nullptr}}});
@@ -104,9 +104,9 @@ int main() {
                per_second(kCommitted, direct_insert));
 
         constexpr int kBatched = 5000;
-        call(*sql, "execute", {{"db", db}, {"query", "BEGIN IMMEDIATE"}});
+        call(*sql, SqlCommand::execute, {{"db", db}, {"query", "BEGIN IMMEDIATE"}});
         const double service_batched = per_second(kBatched, service_insert);
-        call(*sql, "execute", {{"db", db}, {"query", "COMMIT"}});
+        call(*sql, SqlCommand::execute, {{"db", db}, {"query", "COMMIT"}});
         sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         const double direct_batched = per_second(kBatched, direct_insert);
         sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
@@ -114,15 +114,15 @@ int main() {
 
         constexpr int kSelects = 10000;
         const int rows = kCommitted + kBatched;
-        report(
-            "select one row by id",
-            per_second(kSelects,
-                       [&](int i) {
-                           call(*sql, "select", {{"db", db}, {"query", kSelect}, {"values", {i % rows + 1}}});
-                       }),
-            per_second(kSelects, [&](int i) {
-                direct(raw, kSelect, [&](sqlite3_stmt* stmt) { sqlite3_bind_int(stmt, 1, i % rows + 1); });
-            }));
+        report("select one row by id",
+               per_second(kSelects,
+                          [&](int i) {
+                              call(*sql, SqlCommand::select,
+                                   {{"db", db}, {"query", kSelect}, {"values", {i % rows + 1}}});
+                          }),
+               per_second(kSelects, [&](int i) {
+                   direct(raw, kSelect, [&](sqlite3_stmt* stmt) { sqlite3_bind_int(stmt, 1, i % rows + 1); });
+               }));
         sql->close_all();
     }
     std::filesystem::remove_all(folder);

@@ -82,7 +82,10 @@ int run() {
 
     const Bundle bundle(embedded_bundle());
     const AssetScope assets = asset_scope(folders);
-    const services::CommandDispatcher dispatcher(folders);
+    services::CommandDispatcher dispatcher(folders);
+    // Lays out the data folders before the bridge's worker takes the dispatcher over; the page asks again
+    // at its start and shows any failure itself.
+    (void)dispatcher.dispatch("ensure_app_data", nlohmann::json::object());
 
     GObjectPtr<WebKitWebContext> context(webkit_web_context_new());
     register_app_scheme(context.get(), bundle);
@@ -100,9 +103,6 @@ int run() {
     CommandBridge bridge(content.get(), main_window.view, dispatcher, *sql, dialogs);
     if (automation_mode == Automation::driven) allow_automation(context.get(), main_window.view);
     load_entry_page(main_window);
-
-    // Lays out the data folders; the page asks again at its start and shows any failure itself.
-    (void)dispatcher.dispatch("ensure_app_data", nlohmann::json::object());
 
     const int status = instance->serve();
     memory.save();

@@ -3,9 +3,12 @@
 #include <exception>
 #include <string>
 #include <utility>
+#include <variant>
 
 #include "host/bridge_script.hpp"
 #include "host/core/bridge_call.hpp"
+#include "host/gobject_ptr.hpp"
+#include "host/main_thread.hpp"
 
 namespace tallio::host {
 
@@ -15,17 +18,10 @@ using nlohmann::json;
 
 constexpr const char* kHandlerName = "tallio";
 
-// A service's answer on its way from a worker thread to the main thread.
-struct ServiceAnswer {
-    CommandBridge* bridge;
-    std::uint64_t id;
-    Result<json> result;
-};
-
 }  // namespace
 
 CommandBridge::CommandBridge(WebKitUserContentManager* content, WebKitWebView* view,
-                             const services::CommandDispatcher& dispatcher, store::SqlService& sql,
+                             services::CommandDispatcher& dispatcher, store::SqlService& sql,
                              DialogService& dialogs)
     : dispatcher_(dispatcher), sql_(sql), dialogs_(dialogs), content_(content), view_(view) {
     WebKitUserScript* script =
@@ -57,40 +53,36 @@ void CommandBridge::serve(WebKitUserContentManager* content, JSCValue* message, 
         return reply.reject("command from an unknown web view");
     }
     if (!jsc_value_is_string(message)) return reply.reject("invalid command message: expected JSON text");
-    gchar* text = jsc_value_to_string(message);
-    const std::string envelope = text != nullptr ? text : "";
-    g_free(text);
+    const GCharPtr text(jsc_value_to_string(message));
+    const std::string envelope = text != nullptr ? text.get() : "";
     const gchar* page_uri = webkit_web_view_get_uri(view_);
 
     auto call = read_bridge_call(envelope, page_uri != nullptr ? page_uri : "");
     if (!call) return reply.reject(call.error());
 
-    switch (call->handler) {
-        case Handler::host: {
-            const auto outcome = dispatcher_.dispatch(call->command, call->args);
-            if (outcome.kind == services::CommandReply::Kind::success)
-                return reply.resolve_with_json_text(outcome.payload);
-            return reply.reject(outcome.payload);
-        }
-        case Handler::sql:
-            return run_service(reply, [&](std::uint64_t id) {
-                sql_.handle(call->operation, call->args, [this, id](Result<json> result) {
-                    // Statements finish on the service's workers; pages are answered on the main thread.
-                    g_idle_add_full(
-                        G_PRIORITY_DEFAULT,
-                        [](gpointer data) -> gboolean {
-                            std::unique_ptr<ServiceAnswer> answer(static_cast<ServiceAnswer*>(data));
-                            answer->bridge->answer_parked(answer->id, answer->result);
-                            return G_SOURCE_REMOVE;
-                        },
-                        new ServiceAnswer{this, id, std::move(result)}, nullptr);
-                });
-            });
-        case Handler::dialog:
-            return run_service(reply, [&](std::uint64_t id) {
-                dialogs_.handle(call->operation, call->args,
-                                [this, id](Result<json> result) { answer_parked(id, result); });
-            });
+    if (const auto* sql = std::get_if<store::SqlCommand>(&call->route)) {
+        return run_service(reply, [&](std::uint64_t id) {
+            sql_.handle(*sql, call->args,
+                        [this, id](Reply answer) { answer_parked_later(id, std::move(answer)); });
+        });
+    }
+    if (const auto* dialog = std::get_if<DialogCommand>(&call->route)) {
+        return run_service(reply, [&](std::uint64_t id) {
+            dialogs_.handle(*dialog, call->args, [this, id](Reply answer) { answer_parked(id, answer); });
+        });
+    }
+    run_service(reply, [&](std::uint64_t id) {
+        host_worker_.post([this, id, command = std::move(call->command), args = std::move(call->args)] {
+            answer_parked_later(id, dispatch_host_command(command, args));
+        });
+    });
+}
+
+Reply CommandBridge::dispatch_host_command(const std::string& command, const json& args) {
+    try {
+        return dispatcher_.dispatch(command, args);
+    } catch (const std::exception& error) {
+        return fail(std::string("command failed: ") + error.what());
     }
 }
 
@@ -105,7 +97,11 @@ void CommandBridge::run_service(PendingReply& reply, Start start) {
     }
 }
 
-void CommandBridge::answer_parked(std::uint64_t id, const Result<json>& result) {
+void CommandBridge::answer_parked_later(std::uint64_t id, Reply reply) {
+    post_to_main_thread([this, id, reply = std::move(reply)] { answer_parked(id, reply); });
+}
+
+void CommandBridge::answer_parked(std::uint64_t id, const Reply& result) {
     const auto it = parked_.find(id);
     if (it == parked_.end()) return;
     PendingReply reply = std::move(it->second);

@@ -4,25 +4,26 @@
 
 #include <cstdint>
 #include <map>
-#include <nlohmann/json.hpp>
 
 #include "host/dialog_service.hpp"
 #include "host/pending_reply.hpp"
 #include "services/dispatcher.hpp"
-#include "store/result.hpp"
+#include "store/reply.hpp"
+#include "store/serial_worker.hpp"
 #include "store/sql_service.hpp"
 
 namespace tallio::host {
 
 // The page's way to the native side: window.__TALLIO_IPC__.invoke(cmd, args) posts {cmd, args}
 // to the "tallio" message handler of the main view, and every post gets exactly one answer.
-// Host commands run at once on the main thread; service commands answer when their service does.
+// Nothing waits on the main thread: host commands run one after the other on the bridge's own worker
+// thread, SQL commands on the SQL service's workers, dialogs without a nested loop; each answers its
+// parked reply on the main thread when it is done.
 class CommandBridge {
 public:
     // Injects the bridge into the pages of `view`, which must have been built with `content`.
     CommandBridge(WebKitUserContentManager* content, WebKitWebView* view,
-                  const services::CommandDispatcher& dispatcher, store::SqlService& sql,
-                  DialogService& dialogs);
+                  services::CommandDispatcher& dispatcher, store::SqlService& sql, DialogService& dialogs);
     ~CommandBridge();
     CommandBridge(const CommandBridge&) = delete;
     CommandBridge& operator=(const CommandBridge&) = delete;
@@ -34,9 +35,13 @@ private:
     // Parks the reply until the service answers through `answer_parked`, and starts the service.
     template <typename Start>
     void run_service(PendingReply& reply, Start start);
-    void answer_parked(std::uint64_t id, const Result<nlohmann::json>& result);
+    // Runs on the host worker; an exception becomes the command's failure.
+    Reply dispatch_host_command(const std::string& command, const nlohmann::json& args);
+    void answer_parked(std::uint64_t id, const Reply& reply);
+    // Answers the parked reply from any thread, through the main loop.
+    void answer_parked_later(std::uint64_t id, Reply reply);
 
-    const services::CommandDispatcher& dispatcher_;
+    services::CommandDispatcher& dispatcher_;
     store::SqlService& sql_;
     DialogService& dialogs_;
     WebKitUserContentManager* content_;
@@ -44,6 +49,9 @@ private:
     // Calls waiting for a service, by id; touched on the main thread only.
     std::map<std::uint64_t, PendingReply> parked_;
     std::uint64_t next_id_ = 1;
+    // Runs the host commands; the only user of `dispatcher_`. Declared last, so its thread ends (after
+    // the commands already queued) before anything it uses goes away.
+    store::SerialWorker host_worker_;
 };
 
 }  // namespace tallio::host

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "host/core/dialog_options.hpp"
+#include "host/gobject_ptr.hpp"
 
 namespace tallio::host {
 
@@ -52,11 +53,9 @@ json chosen_paths(GtkFileChooser* chooser, bool multiple) {
     GSList* files = gtk_file_chooser_get_filenames(chooser);
     json paths = json::array();
     for (GSList* item = files; item != nullptr; item = item->next) {
-        gchar* name = static_cast<gchar*>(item->data);
-        gchar* text = g_filename_display_name(name);
-        paths.push_back(text);
-        g_free(text);
-        g_free(name);
+        const GCharPtr name(static_cast<gchar*>(item->data));
+        const GCharPtr text(g_filename_display_name(name.get()));
+        paths.push_back(text.get());
     }
     g_slist_free(files);
     if (paths.empty()) return nullptr;
@@ -69,7 +68,7 @@ void on_file_response(GtkNativeDialog* dialog, gint response, gpointer data) {
     json answer = nullptr;
     if (response == GTK_RESPONSE_ACCEPT) answer = chosen_paths(GTK_FILE_CHOOSER(dialog), pending->multiple);
     g_object_unref(dialog);
-    pending->done(std::move(answer));
+    pending->done(json_text(answer));
 }
 
 void show_file_dialog(GtkWindow* parent, GtkFileChooserAction action, const std::optional<std::string>& title,
@@ -96,7 +95,7 @@ void show_file_dialog(GtkWindow* parent, GtkFileChooserAction action, const std:
 void on_message_response(GtkDialog* dialog, gint, gpointer data) {
     std::unique_ptr<PendingDialog> pending(static_cast<PendingDialog*>(data));
     gtk_widget_destroy(GTK_WIDGET(dialog));
-    pending->done(json(nullptr));
+    pending->done(json_text(json(nullptr)));
 }
 
 void show_message_dialog(GtkWindow* parent, const MessageDialogOptions& options,
@@ -115,25 +114,30 @@ void show_message_dialog(GtkWindow* parent, const MessageDialogOptions& options,
 
 }  // namespace
 
-void DialogService::handle(std::string_view operation, const json& args, Completion done) {
-    if (operation == "open") {
-        auto options = read_open_options(args);
-        if (!options) return done(options.failure());
-        const auto action =
-            options->directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
-        show_file_dialog(parent_, action, options->title, options->filters, options->default_path,
-                         options->multiple, std::move(done));
-    } else if (operation == "save") {
-        auto options = read_save_options(args);
-        if (!options) return done(options.failure());
-        show_file_dialog(parent_, GTK_FILE_CHOOSER_ACTION_SAVE, options->title, options->filters,
-                         options->default_path, false, std::move(done));
-    } else if (operation == "message") {
-        auto options = read_message_options(args);
-        if (!options) return done(options.failure());
-        show_message_dialog(parent_, options.value(), std::move(done));
-    } else {
-        done(fail("command plugin:dialog|" + std::string(operation) + " not found"));
+void DialogService::handle(DialogCommand command, const json& args, Completion done) {
+    switch (command) {
+        case DialogCommand::open: {
+            auto options = read_open_options(args);
+            if (!options) return done(options.failure());
+            const auto action =
+                options->directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
+            show_file_dialog(parent_, action, options->title, options->filters, options->default_path,
+                             options->multiple, std::move(done));
+            return;
+        }
+        case DialogCommand::save: {
+            auto options = read_save_options(args);
+            if (!options) return done(options.failure());
+            show_file_dialog(parent_, GTK_FILE_CHOOSER_ACTION_SAVE, options->title, options->filters,
+                             options->default_path, false, std::move(done));
+            return;
+        }
+        case DialogCommand::message: {
+            auto options = read_message_options(args);
+            if (!options) return done(options.failure());
+            show_message_dialog(parent_, options.value(), std::move(done));
+            return;
+        }
     }
 }
 

@@ -4,9 +4,9 @@
 
 #include <functional>
 #include <nlohmann/json.hpp>
-#include <string_view>
 
-#include "store/result.hpp"
+#include "host/core/bridge_call.hpp"
+#include "store/reply.hpp"
 
 namespace tallio::host {
 
@@ -15,12 +15,11 @@ namespace tallio::host {
 class DialogService {
 public:
     // Called once on the main thread with the dialog's answer: a path, a list of paths, or null.
-    using Completion = std::function<void(Result<nlohmann::json>)>;
+    using Completion = std::function<void(Reply)>;
 
     explicit DialogService(GtkWindow* parent) : parent_(parent) {}
 
-    // `operation` is "open", "save" or "message".
-    void handle(std::string_view operation, const nlohmann::json& args, Completion done);
+    void handle(DialogCommand command, const nlohmann::json& args, Completion done);
 
 private:
     GtkWindow* parent_;

@@ -14,4 +14,11 @@ struct GObjectUnref {
 template <typename T>
 using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 
+struct GFree {
+    void operator()(gpointer memory) const { g_free(memory); }
+};
+
+// Text allocated by GLib, released with g_free.
+using GCharPtr = std::unique_ptr<gchar, GFree>;
+
 }  // namespace tallio::host

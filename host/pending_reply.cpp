@@ -23,15 +23,15 @@ PendingReply::~PendingReply() {
     if (reply_ != nullptr) answer(fail("command was dropped without an answer"));
 }
 
-void PendingReply::answer(const Result<nlohmann::json>& result) {
-    if (result) {
-        resolve_with_json_text(result.value().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+void PendingReply::answer(const Reply& reply) {
+    if (reply) {
+        resolve(reply.value().text);
     } else {
-        reject(result.error());
+        reject(reply.error());
     }
 }
 
-void PendingReply::resolve_with_json_text(const std::string& json_text) {
+void PendingReply::resolve(const std::string& json_text) {
     if (reply_ == nullptr) return;
     JSCValue* value = jsc_value_new_string(context_, json_text.c_str());
     webkit_script_message_reply_return_value(reply_, value);

@@ -2,10 +2,9 @@
 
 #include <webkit2/webkit2.h>
 
-#include <nlohmann/json.hpp>
 #include <string>
 
-#include "store/result.hpp"
+#include "store/reply.hpp"
 
 namespace tallio::host {
 
@@ -20,12 +19,12 @@ public:
     PendingReply& operator=(const PendingReply&) = delete;
     ~PendingReply();
 
-    // The page receives the value as JSON text; its bridge script parses it.
-    void answer(const Result<nlohmann::json>& result);
-    void resolve_with_json_text(const std::string& json_text);
+    // The page receives the value as JSON text, which its bridge script parses, or the failure message.
+    void answer(const Reply& reply);
     void reject(const std::string& message);
 
 private:
+    void resolve(const std::string& json_text);
     void release();
 
     WebKitScriptMessageReply* reply_;

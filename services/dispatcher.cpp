@@ -16,19 +16,20 @@ namespace tallio::services {
 namespace {
 
 using Json = nlohmann::ordered_json;
-using Kind = CommandReply::Kind;
 
-CommandReply success(const Json& value) {
-    return {Kind::success, value.dump(-1, ' ', false, Json::error_handler_t::replace)};
+constexpr std::string_view kText = "a string";
+
+Reply success(const Json& value) { return json_text(value); }
+
+Reply reply(const Status& status) {
+    if (!status) return status.failure();
+    return success(nullptr);
 }
 
-CommandReply failure(const Failure& failure) { return {Kind::failure, failure.message}; }
-
-CommandReply reply(const Status& status) { return status ? success(nullptr) : failure(status.failure()); }
-
 template <typename T>
-CommandReply reply(const Result<T>& result) {
-    return result ? success(Json(result.value())) : failure(result.failure());
+Reply reply(const Result<T>& result) {
+    if (!result) return result.failure();
+    return success(Json(result.value()));
 }
 
 Json to_json(const AppDataPaths& paths) {
@@ -39,67 +40,71 @@ Json to_json(const AppDataPaths& paths) {
     };
 }
 
-CommandReply run_ensure_app_data(const FolderResolver& folders, const nlohmann::json&) {
-    auto paths = ensure_app_data(folders);
-    return paths ? success(to_json(paths.value())) : failure(paths.failure());
+Reply run_ensure_app_data(HostDatabase& database, const nlohmann::json&) {
+    auto paths = ensure_app_data(database.folders());
+    if (!paths) return paths.failure();
+    return success(to_json(paths.value()));
 }
 
-CommandReply run_get_company_settings(const FolderResolver& folders, const nlohmann::json&) {
-    auto settings = get_company_settings(folders);
-    if (!settings) return failure(settings.failure());
+Reply run_get_company_settings(HostDatabase& database, const nlohmann::json&) {
+    auto settings = get_company_settings(database);
+    if (!settings) return settings.failure();
     return success(settings.value() ? company_settings_to_json(*settings.value()) : Json(nullptr));
 }
 
-CommandReply run_save_company_settings(const FolderResolver& folders, const nlohmann::json& args) {
-    const ArgumentReader read("save_company_settings", args);
-    auto member = read.value("settings");
-    if (!member) return failure(member.failure());
+Reply run_save_company_settings(HostDatabase& database, const nlohmann::json& args) {
+    constexpr std::string_view command = "save_company_settings";
+    const auto read = command_arguments(command, args);
+    auto member = read.required("settings", "an object");
+    if (!member) return member.failure();
+    if (member.value()->is_null()) return read.refuse("settings", member.value(), "an object");
     auto settings = company_settings_from_json(*member.value());
-    if (!settings) return failure(read.refuse("settings", settings.error()));
-    return reply(save_company_settings(folders, settings.value()));
+    if (!settings) return store::invalid_args(command, "settings", settings.error());
+    return reply(save_company_settings(database, settings.value()));
 }
 
-CommandReply run_copy_logo_to_assets(const FolderResolver& folders, const nlohmann::json& args) {
-    auto source = ArgumentReader("copy_logo_to_assets", args).text("sourcePath");
-    if (!source) return failure(source.failure());
-    return reply(copy_logo_to_assets(folders, source.value()));
+Reply run_copy_logo_to_assets(HostDatabase& database, const nlohmann::json& args) {
+    auto source = command_arguments("copy_logo_to_assets", args).text("sourcePath", kText);
+    if (!source) return source.failure();
+    return reply(copy_logo_to_assets(database, source.value()));
 }
 
-CommandReply run_resolve_asset_path(const FolderResolver& folders, const nlohmann::json& args) {
-    auto relative = ArgumentReader("resolve_asset_path", args).text("relative");
-    if (!relative) return failure(relative.failure());
-    return reply(resolve_asset_path(folders, relative.value()));
+Reply run_resolve_asset_path(HostDatabase& database, const nlohmann::json& args) {
+    auto relative = command_arguments("resolve_asset_path", args).text("relative", kText);
+    if (!relative) return relative.failure();
+    return reply(resolve_asset_path(database.folders(), relative.value()));
 }
 
-CommandReply run_write_file_base64(const FolderResolver&, const nlohmann::json& args) {
-    const ArgumentReader read("write_file_base64", args);
-    auto path = read.text("path");
-    if (!path) return failure(path.failure());
-    auto data = read.text("dataBase64");
-    if (!data) return failure(data.failure());
+Reply run_write_file_base64(HostDatabase&, const nlohmann::json& args) {
+    const auto read = command_arguments("write_file_base64", args);
+    auto path = read.text("path", kText);
+    if (!path) return path.failure();
+    auto data = read.text("dataBase64", kText);
+    if (!data) return data.failure();
     return reply(write_file_base64(path.value(), data.value()));
 }
 
-CommandReply run_write_file_bytes(const FolderResolver&, const nlohmann::json& args) {
-    const ArgumentReader read("write_file_bytes", args);
-    auto path = read.text("path");
-    if (!path) return failure(path.failure());
-    auto contents = read.bytes("contents");
-    if (!contents) return failure(contents.failure());
+Reply run_write_file_bytes(HostDatabase&, const nlohmann::json& args) {
+    constexpr std::string_view command = "write_file_bytes";
+    const auto read = command_arguments(command, args);
+    auto path = read.text("path", kText);
+    if (!path) return path.failure();
+    auto contents = read_bytes(command, read, "contents");
+    if (!contents) return contents.failure();
     return reply(write_file_bytes(path.value(), contents.value()));
 }
 
-CommandReply run_get_locale_pref(const FolderResolver& folders, const nlohmann::json&) {
-    return reply(get_locale_pref(folders));
+Reply run_get_locale_pref(HostDatabase& database, const nlohmann::json&) {
+    return reply(get_locale_pref(database));
 }
 
-CommandReply run_set_locale_pref(const FolderResolver& folders, const nlohmann::json& args) {
-    auto locale = ArgumentReader("set_locale_pref", args).text("locale");
-    if (!locale) return failure(locale.failure());
-    return reply(set_locale_pref(folders, locale.value()));
+Reply run_set_locale_pref(HostDatabase& database, const nlohmann::json& args) {
+    auto locale = command_arguments("set_locale_pref", args).text("locale", kText);
+    if (!locale) return locale.failure();
+    return reply(set_locale_pref(database, locale.value()));
 }
 
-using Handler = CommandReply (*)(const FolderResolver&, const nlohmann::json&);
+using Handler = Reply (*)(HostDatabase&, const nlohmann::json&);
 
 constexpr std::array<std::pair<std::string_view, Handler>, 9> kCommands = {{
     {"ensure_app_data", run_ensure_app_data},
@@ -115,11 +120,11 @@ constexpr std::array<std::pair<std::string_view, Handler>, 9> kCommands = {{
 
 }  // namespace
 
-CommandReply CommandDispatcher::dispatch(std::string_view command, const nlohmann::json& args) const {
+Reply CommandDispatcher::dispatch(std::string_view command, const nlohmann::json& args) {
     for (const auto& [name, handler] : kCommands) {
-        if (name == command) return handler(folders_, args);
+        if (name == command) return handler(database_, args);
     }
-    return {Kind::not_found, "command " + std::string(command) + " not found"};
+    return fail("command " + std::string(command) + " not found");
 }
 
 }  // namespace tallio::services

@@ -4,31 +4,23 @@
 #include <string>
 #include <string_view>
 
-#include "services/folders.hpp"
+#include "services/host_database.hpp"
+#include "store/reply.hpp"
 
 namespace tallio::services {
 
-// The outcome of one host command, as the bridge sends it back to the page.
-struct CommandReply {
-    enum class Kind {
-        success,    // payload: the reply value as compact JSON text
-        failure,    // payload: the failure message
-        not_found,  // no command of that name; payload: the message naming it
-    };
-    Kind kind;
-    std::string payload;
-};
-
-// Serves the host's own commands by exact name. Stateless between calls; each command resolves
-// its folders afresh and opens and closes its own database connection.
+// Serves the host's own commands by exact name. Each command resolves its folders afresh; those that
+// read or write the database share one kept connection. Not thread-safe: one thread serves every call
+// (the host's command worker), so commands never overlap.
 class CommandDispatcher {
 public:
-    explicit CommandDispatcher(const FolderResolver& folders) : folders_(folders) {}
+    explicit CommandDispatcher(const FolderResolver& folders) : database_(folders) {}
 
-    CommandReply dispatch(std::string_view command, const nlohmann::json& args) const;
+    // An unknown name fails with "command NAME not found".
+    Reply dispatch(std::string_view command, const nlohmann::json& args);
 
 private:
-    const FolderResolver& folders_;
+    HostDatabase database_;
 };
 
 }  // namespace tallio::services

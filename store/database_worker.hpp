@@ -1,12 +1,8 @@
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <mutex>
-#include <thread>
 
+#include "store/serial_worker.hpp"
 #include "store/sqlite_handle.hpp"
 
 namespace tallio::store {
@@ -17,29 +13,20 @@ class DatabaseWorker {
 public:
     using Task = std::function<void(Connection&)>;
 
-    DatabaseWorker();
-    ~DatabaseWorker();
-    DatabaseWorker(const DatabaseWorker&) = delete;
-    DatabaseWorker& operator=(const DatabaseWorker&) = delete;
-
-    void post(Task task);
+    void post(Task task) {
+        worker_.post([this, task = std::move(task)] { task(connection_); });
+    }
 
     // The thread runs what is queued, closes the connection and ends; posting afterwards is a fault.
-    void stop();
+    void stop() { worker_.stop(); }
     // stop(), then waits for the thread to end.
-    void finish();
-    bool ended() const { return ended_; }
+    void finish() { worker_.finish(); }
+    bool ended() const { return worker_.ended(); }
 
 private:
-    void run();
-
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Task> tasks_;
-    bool stopping_ = false;
-    std::atomic<bool> ended_ = false;
     Connection connection_;
-    std::thread thread_;
+    // Declared last: its thread is joined before the connection it uses goes away.
+    SerialWorker worker_{[this] { connection_.reset(); }};
 };
 
 }  // namespace tallio::store

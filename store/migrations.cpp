@@ -1,14 +1,13 @@
 #include "store/migrations.hpp"
 
-#include <openssl/evp.h>
-
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 
-#include "store/sqlite_handle.hpp"
+#include "store/sha256.hpp"
+#include "store/statement.hpp"
 
 namespace tallio::store {
 
@@ -29,76 +28,50 @@ struct AppliedMigration {
     std::string checksum;
 };
 
-std::string sha256_hex(std::string_view text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
-        std::abort();
-    }
-    std::string hex;
-    hex.reserve(length * 2);
-    char pair[3];
-    for (unsigned int i = 0; i < length; ++i) {
-        std::snprintf(pair, sizeof pair, "%02x", digest[i]);
-        hex += pair;
-    }
-    return hex;
-}
-
-Status exec(sqlite3* db, const char* sql) {
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) return fail(sqlite3_errmsg(db));
-    return {};
-}
-
-Result<Statement> prepare(sqlite3* db, const char* sql) {
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK) return fail(sqlite3_errmsg(db));
-    return Statement(raw);
+// The checksum that pins a migration's text; a failing digest is unrecoverable here.
+std::string migration_checksum(std::string_view sql) {
+    auto hex = sha256_hex(sql, HexLetters::Lower);
+    if (!hex) std::abort();
+    return std::move(hex).value();
 }
 
 Result<bool> bookkeeping_exists(sqlite3* db) {
-    auto stmt =
-        prepare(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = '_tallio_migrations'");
+    auto stmt = Statement::prepare(
+        db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = '_tallio_migrations'");
     if (!stmt) return stmt.failure();
-    const int rc = sqlite3_step(stmt->get());
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(sqlite3_errmsg(db));
-    return rc == SQLITE_ROW;
+    return stmt->step();
 }
 
 Result<std::optional<AppliedMigration>> recorded(sqlite3* db, std::int64_t version) {
-    auto stmt = prepare(db, "SELECT success, checksum FROM _tallio_migrations WHERE version = ?1");
+    auto stmt = Statement::prepare(db, "SELECT success, checksum FROM _tallio_migrations WHERE version = ?1");
     if (!stmt) return stmt.failure();
-    sqlite3_bind_int64(stmt->get(), 1, version);
-    const int rc = sqlite3_step(stmt->get());
-    if (rc == SQLITE_DONE) return std::optional<AppliedMigration>();
-    if (rc != SQLITE_ROW) return fail(sqlite3_errmsg(db));
-    const auto* checksum = reinterpret_cast<const char*>(sqlite3_column_text(stmt->get(), 1));
+    TALLIO_TRY_STATUS(stmt->bind_integer(1, version));
+    auto row = stmt->step();
+    if (!row) return row.failure();
+    if (!row.value()) return std::optional<AppliedMigration>();
     return std::optional<AppliedMigration>(
-        AppliedMigration{sqlite3_column_int(stmt->get(), 0) != 0, checksum ? checksum : ""});
+        AppliedMigration{sqlite3_column_int(stmt->get(), 0) != 0, stmt->column_text(1)});
 }
 
 Status check_recorded(const Migration& migration, const AppliedMigration& applied) {
     const std::string version = std::to_string(migration.version);
     if (!applied.success) return fail("migration " + version + " is recorded as failed");
-    if (applied.checksum != sha256_hex(migration.sql)) {
+    if (applied.checksum != migration_checksum(migration.sql)) {
         return fail("migration " + version + " was modified after it was applied");
     }
     return {};
 }
 
 Status record(sqlite3* db, const Migration& migration, std::chrono::microseconds took) {
-    auto stmt = prepare(db,
-                        "INSERT INTO _tallio_migrations (version, description, success, checksum, "
-                        "execution_time_us) VALUES (?1, ?2, 1, ?3, ?4)");
+    auto stmt = Statement::prepare(db,
+                                   "INSERT INTO _tallio_migrations (version, description, success, checksum, "
+                                   "execution_time_us) VALUES (?1, ?2, 1, ?3, ?4)");
     if (!stmt) return stmt.failure();
-    const std::string checksum = sha256_hex(migration.sql);
-    sqlite3_bind_int64(stmt->get(), 1, migration.version);
-    sqlite3_bind_text(stmt->get(), 2, migration.description.data(),
-                      static_cast<int>(migration.description.size()), SQLITE_STATIC);
-    sqlite3_bind_text(stmt->get(), 3, checksum.data(), static_cast<int>(checksum.size()), SQLITE_STATIC);
-    sqlite3_bind_int64(stmt->get(), 4, took.count());
-    if (sqlite3_step(stmt->get()) != SQLITE_DONE) return fail(sqlite3_errmsg(db));
-    return {};
+    TALLIO_TRY_STATUS(stmt->bind_integer(1, migration.version));
+    TALLIO_TRY_STATUS(stmt->bind_text(2, migration.description));
+    TALLIO_TRY_STATUS(stmt->bind_text(3, migration_checksum(migration.sql)));
+    TALLIO_TRY_STATUS(stmt->bind_integer(4, took.count()));
+    return stmt->run();
 }
 
 // Runs the script and its record inside the caller's transaction. Another process may have applied the

@@ -58,8 +58,8 @@ using Status = Result<void>;
 }  // namespace tallio
 
 // Returns the failure of a Result-valued expression from the enclosing function.
-#define TALLIO_TRY_STATUS(expr)                        \
-    do {                                               \
-        auto tallio_try_result_ = (expr);              \
+#define TALLIO_TRY_STATUS(expr)                                       \
+    do {                                                              \
+        auto tallio_try_result_ = (expr);                             \
         if (!tallio_try_result_) return tallio_try_result_.failure(); \
     } while (0)

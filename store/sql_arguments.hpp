@@ -1,17 +1,13 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
-#include <string>
-#include <string_view>
 
-#include "store/result.hpp"
+#include "store/arguments.hpp"
 
 namespace tallio::store {
 
-// The text argument `key` of a SQL command ("db", "query").
-Result<std::string> text_argument(const nlohmann::json& args, std::string_view key);
-
-// The `values` argument: an array, empty when the key is missing or null.
-Result<nlohmann::json> values_argument(const nlohmann::json& args);
+// The reader of a SQL command's arguments ("db", "query", "values"). A null member counts as left
+// out: "missing argument: db", "invalid argument query: expected text".
+ArgumentReader sql_arguments(const nlohmann::json& args);
 
 }  // namespace tallio::store

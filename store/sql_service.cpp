@@ -31,17 +31,22 @@ public:
     ~WorkerSqlService() override { close_all(); }
 
     Status preload(std::string_view address) override {
-        auto loaded = handle_and_wait(*this, "load", json{{"db", address}});
+        auto loaded = handle_and_wait(*this, SqlCommand::load, json{{"db", address}});
         if (!loaded) return loaded.failure();
         return {};
     }
 
-    void handle(std::string_view command, const json& args, Completion done) override {
-        if (command == "load") return load(args, std::move(done));
-        if (command == "execute") return run(args, run_execute, std::move(done));
-        if (command == "select") return run(args, run_select, std::move(done));
-        if (command == "close") return close(args, std::move(done));
-        done(fail("unknown command: " + std::string(command)));
+    void handle(SqlCommand command, const json& args, Completion done) override {
+        switch (command) {
+            case SqlCommand::load:
+                return load(args, std::move(done));
+            case SqlCommand::execute:
+                return run(args, run_execute, std::move(done));
+            case SqlCommand::select:
+                return run(args, run_select, std::move(done));
+            case SqlCommand::close:
+                return close(args, std::move(done));
+        }
     }
 
     void close_all() override {
@@ -58,7 +63,7 @@ public:
 
 private:
     void load(const json& args, Completion done) {
-        auto address = text_argument(args, "db");
+        auto address = sql_arguments(args).text("db", "text");
         if (!address) return done(address.failure());
         auto name = database_file_name(address.value());
         if (!name) return done(name.failure());
@@ -83,16 +88,17 @@ private:
                 // mid-save would hold the write lock and refuse every later BEGIN: drop it.
                 sqlite3_exec(connection.get(), "ROLLBACK", nullptr, nullptr, nullptr);
             }
-            done(json(db));
+            done(json_text(json(db)));
         });
     }
 
     void run(const json& args, Runner runner, Completion done) {
-        auto db = text_argument(args, "db");
+        const ArgumentReader read = sql_arguments(args);
+        auto db = read.text("db", "text");
         if (!db) return done(db.failure());
-        auto query = text_argument(args, "query");
+        auto query = read.text("query", "text");
         if (!query) return done(query.failure());
-        auto values = values_argument(args);
+        auto values = read.optional_array("values", "an array");
         if (!values) return done(values.failure());
 
         std::unique_lock lock(mutex_);
@@ -105,27 +111,27 @@ private:
                              values = std::move(values.value()),
                              done = std::move(done)](Connection& connection) {
             if (!connection) return done(not_loaded(db));
-            done(runner(connection.get(), query, values));
+            done(reply_of(runner(connection.get(), query, values)));
         });
     }
 
     // Queued statements of the database still run; later requests find it closed.
     void close(const json& args, Completion done) {
-        auto db = text_argument(args, "db");
+        auto db = sql_arguments(args).text("db", "text");
         if (!db) return done(db.failure());
 
         std::unique_lock lock(mutex_);
         const auto found = open_.find(db.value());
         if (found == open_.end()) {
             lock.unlock();
-            return done(json(false));
+            return done(json_text(json(false)));
         }
         std::unique_ptr<DatabaseWorker> worker = std::move(found->second);
         open_.erase(found);
         worker->post([done = std::move(done)](Connection& connection) {
             const bool was_open = static_cast<bool>(connection);
             connection.reset();
-            done(json(was_open));
+            done(json_text(json(was_open)));
         });
         worker->stop();
         closing_.push_back(std::move(worker));
@@ -145,11 +151,10 @@ private:
 
 }  // namespace
 
-Result<json> handle_and_wait(SqlService& service, std::string_view command, const json& args) {
-    std::promise<Result<json>> answered;
+Reply handle_and_wait(SqlService& service, SqlCommand command, const json& args) {
+    std::promise<Reply> answered;
     auto answer = answered.get_future();
-    service.handle(command, args,
-                   [&answered](Result<json> result) { answered.set_value(std::move(result)); });
+    service.handle(command, args, [&answered](Reply reply) { answered.set_value(std::move(reply)); });
     return answer.get();
 }
 

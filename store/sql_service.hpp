@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "store/reply.hpp"
 #include "store/result.hpp"
 
 namespace tallio::store {
@@ -29,14 +30,18 @@ using MigrationTable = std::map<std::string, std::vector<Migration>>;
 // Where "sqlite:NAME" files live (the configuration folder); resolved on every opening.
 using FolderSource = std::function<Result<std::filesystem::path>()>;
 
-// The page's SQL service: "load", "execute", "select" and "close" over JSON arguments.
+// The page's SQL commands ("plugin:sql|load" …).
+enum class SqlCommand { load, execute, select, close };
+
+// The page's SQL service: the SQL commands over JSON arguments.
 // Statements run on one worker thread per database, in arrival order.
 class SqlService {
 public:
     // Called exactly once per request: on the database's worker thread, or at once on the calling thread when
     // the request is refused before reaching a database (bad arguments, a database that is not loaded).
-    // The host marshals it to its main thread. Rows are JSON objects, so their members come sorted by name.
-    using Completion = std::function<void(Result<nlohmann::json>)>;
+    // The reply is written as JSON text on the worker; the host only hands it to its main thread. Rows are
+    // JSON objects, so their members come sorted by name.
+    using Completion = std::function<void(Reply)>;
 
     virtual ~SqlService() = default;
 
@@ -46,12 +51,12 @@ public:
     virtual Status preload(std::string_view address) = 0;
 
     // Serves one command asynchronously, with JSON arguments `db`, `query` and `values`:
-    //   "load"    opens `db` ("sqlite:NAME" in the configuration folder) → the identifier it is held under;
-    //   "execute" runs one statement → [rowsAffected, lastInsertId];
-    //   "select"  runs one statement → [{column: value, ...}, ...];
-    //   "close"   closes `db` after its queued statements → whether it was open.
+    //   load    opens `db` ("sqlite:NAME" in the configuration folder) → the identifier it is held under;
+    //   execute runs one statement → [rowsAffected, lastInsertId];
+    //   select  runs one statement → [{column: value, ...}, ...];
+    //   close   closes `db` after its queued statements → whether it was open.
     // Placeholders "$N" / "?N" take the N-th element of `values`.
-    virtual void handle(std::string_view command, const nlohmann::json& args, Completion done) = 0;
+    virtual void handle(SqlCommand command, const nlohmann::json& args, Completion done) = 0;
 
     // Waits for queued statements, then closes every database.
     virtual void close_all() = 0;
@@ -59,8 +64,7 @@ public:
 
 // Serves one command and waits for its answer (start-up, tools, tests). Never call it from a completion:
 // the worker that would answer is the one waiting.
-Result<nlohmann::json> handle_and_wait(SqlService& service, std::string_view command,
-                                       const nlohmann::json& args);
+Reply handle_and_wait(SqlService& service, SqlCommand command, const nlohmann::json& args);
 
 // The migration table the application registers: version 1 of "sqlite:app_data.db".
 MigrationTable app_migrations();

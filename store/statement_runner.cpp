@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "store/sqlite_handle.hpp"
+#include "store/statement.hpp"
 
 namespace tallio::store {
 
@@ -16,24 +16,18 @@ using nlohmann::json;
 // Prepares the query's only statement. Trailing statements are refused rather than run or ignored, so
 // one request is always exactly one statement.
 Result<Statement> prepare_single(sqlite3* db, std::string_view query) {
-    sqlite3_stmt* raw = nullptr;
-    const char* tail = nullptr;
-    if (sqlite3_prepare_v2(db, query.data(), static_cast<int>(query.size()), &raw, &tail) != SQLITE_OK) {
-        return fail(sqlite3_errmsg(db));
-    }
-    Statement stmt(raw);
-    if (!stmt) return fail("the query holds no statement");
+    std::string_view rest;
+    auto stmt = Statement::prepare(db, query, &rest);
+    if (!stmt) return stmt;
+    if (!stmt.value()) return fail("the query holds no statement");
 
-    const char* end = query.data() + query.size();
-    while (tail < end) {
-        sqlite3_stmt* next = nullptr;
-        const char* next_tail = nullptr;
-        const int rc = sqlite3_prepare_v2(db, tail, static_cast<int>(end - tail), &next, &next_tail);
-        Statement trailing(next);
-        if (rc != SQLITE_OK || trailing)
+    while (!rest.empty()) {
+        std::string_view after;
+        auto trailing = Statement::prepare(db, rest, &after);
+        if (!trailing || trailing.value())
             return fail("the query holds more than one statement; send one at a time");
-        if (next_tail == tail) break;
-        tail = next_tail;
+        if (after.size() == rest.size()) break;
+        rest = after;
     }
     return stmt;
 }
@@ -48,47 +42,36 @@ std::size_t placeholder_number(const char* name) {
     return number;
 }
 
-Status bind_value(sqlite3* db, sqlite3_stmt* stmt, int index, const json& value, std::size_t number) {
-    int rc = SQLITE_OK;
+Status bind_value(Statement& stmt, int index, const json& value, std::size_t number) {
     switch (value.type()) {
         case json::value_t::null:
-            rc = sqlite3_bind_null(stmt, index);
-            break;
+            return stmt.bind_null(index);
         case json::value_t::boolean:
-            rc = sqlite3_bind_int64(stmt, index, value.get<bool>() ? 1 : 0);
-            break;
+            return stmt.bind_integer(index, value.get<bool>() ? 1 : 0);
         case json::value_t::number_integer:
-            rc = sqlite3_bind_int64(stmt, index, value.get<std::int64_t>());
-            break;
+            return stmt.bind_integer(index, value.get<std::int64_t>());
         case json::value_t::number_unsigned: {
             const auto unsigned_value = value.get<std::uint64_t>();
-            rc = unsigned_value <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
-                     ? sqlite3_bind_int64(stmt, index, static_cast<std::int64_t>(unsigned_value))
-                     : sqlite3_bind_double(stmt, index, static_cast<double>(unsigned_value));
-            break;
+            return unsigned_value <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+                       ? stmt.bind_integer(index, static_cast<std::int64_t>(unsigned_value))
+                       : stmt.bind_real(index, static_cast<double>(unsigned_value));
         }
         case json::value_t::number_float:
-            rc = sqlite3_bind_double(stmt, index, value.get<double>());
-            break;
-        case json::value_t::string: {
-            const auto& text = value.get_ref<const std::string&>();
-            rc = sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-            break;
-        }
+            return stmt.bind_real(index, value.get<double>());
+        case json::value_t::string:
+            return stmt.bind_text(index, value.get_ref<const std::string&>());
         default:
             return fail("value " + std::to_string(number) +
                         " cannot be bound: only text, numbers, booleans and "
                         "null are SQL values");
     }
-    if (rc != SQLITE_OK) return fail(sqlite3_errmsg(db));
-    return {};
 }
 
 // Binds each placeholder by the number in its name, so "$2 … $1" takes the second value first.
-Status bind_values(sqlite3* db, sqlite3_stmt* stmt, const json& values) {
-    const int count = sqlite3_bind_parameter_count(stmt);
+Status bind_values(Statement& stmt, const json& values) {
+    const int count = sqlite3_bind_parameter_count(stmt.get());
     for (int index = 1; index <= count; ++index) {
-        const char* name = sqlite3_bind_parameter_name(stmt, index);
+        const char* name = sqlite3_bind_parameter_name(stmt.get(), index);
         const std::size_t number = placeholder_number(name);
         if (number == 0) {
             return fail(std::string("unsupported placeholder ") + (name ? name : "?") +
@@ -98,7 +81,7 @@ Status bind_values(sqlite3* db, sqlite3_stmt* stmt, const json& values) {
             return fail("no value for placeholder " + std::string(name) + ": " +
                         std::to_string(values.size()) + " values given");
         }
-        TALLIO_TRY_STATUS(bind_value(db, stmt, index, values[number - 1], number));
+        TALLIO_TRY_STATUS(bind_value(stmt, index, values[number - 1], number));
     }
     return {};
 }
@@ -106,7 +89,7 @@ Status bind_values(sqlite3* db, sqlite3_stmt* stmt, const json& values) {
 Result<Statement> prepare_bound(sqlite3* db, std::string_view query, const json& values) {
     auto stmt = prepare_single(db, query);
     if (!stmt) return stmt;
-    TALLIO_TRY_STATUS(bind_values(db, stmt->get(), values));
+    TALLIO_TRY_STATUS(bind_values(stmt.value(), values));
     return stmt;
 }
 

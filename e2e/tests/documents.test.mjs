@@ -39,7 +39,8 @@ async function openNewInvoice(driver) {
   await driver.wait(until.elementLocated(byText("h1", "Nuevo documento")), 10000);
 }
 
-const numberField = (driver) => driver.findElement(By.xpath('//label[.//span[normalize-space(.)="Número"]]//input'));
+const numberField = (driver) =>
+  driver.findElement(By.xpath('//label[.//span[normalize-space(.)="Número"]]//input'));
 
 async function saveDocument(driver) {
   const buttons = await driver.findElements(byText("button", "Guardar Documento"));
@@ -56,7 +57,13 @@ async function listRows(driver) {
   await driver.wait(until.elementLocated(By.css("table tbody tr")), 10000);
   const rows = await driver.findElements(By.css("table tbody tr"));
   return Promise.all(
-    rows.map(async (row) => Promise.all((await row.findElements(By.css("td"))).map(async (cell) => text(await cell.getAttribute("textContent"))))),
+    rows.map(async (row) =>
+      Promise.all(
+        (await row.findElements(By.css("td"))).map(async (cell) =>
+          text(await cell.getAttribute("textContent")),
+        ),
+      ),
+    ),
   );
 }
 
@@ -68,7 +75,9 @@ async function recentRows(driver) {
 
 async function counterValue(driver, label) {
   const card = await driver.wait(
-    until.elementLocated(By.xpath(`//button[.//span[normalize-space(.)=${JSON.stringify(label)}]]/div[2]`)),
+    until.elementLocated(
+      By.xpath(`//button[.//span[normalize-space(.)=${JSON.stringify(label)}]]/div[2]`),
+    ),
     10000,
   );
   return card.getText();
@@ -82,7 +91,9 @@ appTest(
     assert.equal(await numberField(driver).getAttribute("value"), "F-1");
 
     await click(driver, byText("button", "Añadir línea"));
-    const concepts = await driver.findElements(By.css('input[placeholder="Descripción del servicio o producto"]'));
+    const concepts = await driver.findElements(
+      By.css('input[placeholder="Descripción del servicio o producto"]'),
+    );
     await concepts[0].sendKeys("Diseño");
     await concepts[1].sendKeys("Horas");
     const quantities = await driver.findElements(By.css('input[aria-label="Cantidad"]'));
@@ -92,7 +103,10 @@ appTest(
     await typeInto(quantities[1], "1,5");
     await typeInto(prices[1], "40,33");
     await typeInto(driver.findElement(By.css('input[aria-label="IRPF (%)"]')), "15");
-    assert.equal(await driver.findElement(By.css('input[aria-label="IVA (%)"]')).getAttribute("value"), "21");
+    assert.equal(
+      await driver.findElement(By.css('input[aria-label="IVA (%)"]')).getAttribute("value"),
+      "21",
+    );
 
     const total = driver.findElement(By.css('[data-testid="document-total"]'));
     await driver.wait(async () => text(await total.getText()) === "382,13 €", 5000);
@@ -101,9 +115,19 @@ appTest(
     await saveDocument(driver);
     assert.match(await noticeText(driver), /Documento guardado correctamente/);
     const rows = await listRows(driver);
-    assert.deepEqual(rows[0].slice(0, 6), ["F-1", "Factura", "—", rows[0][3], "382,13 €", "Borrador"]);
+    assert.deepEqual(rows[0].slice(0, 6), [
+      "F-1",
+      "Factura",
+      "—",
+      rows[0][3],
+      "382,13 €",
+      "Borrador",
+    ]);
 
-    const [settings] = await sql(driver, "SELECT next_invoice_no, next_quote_no FROM company_settings WHERE id = 1");
+    const [settings] = await sql(
+      driver,
+      "SELECT next_invoice_no, next_quote_no FROM company_settings WHERE id = 1",
+    );
     assert.deepEqual(settings, { next_invoice_no: 2, next_quote_no: 1 });
 
     await openSection(driver, "Resumen");
@@ -117,10 +141,16 @@ appTest(
     await typeInto(numberField(driver), "F-1");
     await saveDocument(driver);
     const shownAt = Date.now();
-    assert.match(await noticeText(driver), /UNIQUE constraint failed: documents\.type, documents\.number/);
+    assert.match(
+      await noticeText(driver),
+      /UNIQUE constraint failed: documents\.type, documents\.number/,
+    );
     await driver.sleep(Math.max(0, 7000 - (Date.now() - shownAt)));
     assert.match(await noticeText(driver), /UNIQUE constraint failed/);
-    await driver.wait(async () => (await driver.findElements(By.css('[role="status"]'))).length === 0, 4000);
+    await driver.wait(
+      async () => (await driver.findElements(By.css('[role="status"]'))).length === 0,
+      4000,
+    );
     assert.ok(Date.now() - shownAt >= 7900, "the error notice stays its 8 s");
 
     await typeInto(numberField(driver), "F-2");
@@ -156,7 +186,10 @@ appTest(
     await openSection(driver, "Clientes");
     await click(driver, By.css('button[aria-label="Eliminar"]'));
     await click(driver, By.xpath('//div[@role="dialog"]//button[normalize-space(.)="Eliminar"]'));
-    await driver.wait(until.elementLocated(byText("p", "Aún no hay clientes. Usa el formulario de arriba.")), 10000);
+    await driver.wait(
+      until.elementLocated(byText("p", "Aún no hay clientes. Usa el formulario de arriba.")),
+      10000,
+    );
 
     await openSection(driver, "Documentos");
     assert.deepEqual(
@@ -186,7 +219,12 @@ appTest(
 
     await openSection(driver, "Resumen");
     await openSection(driver, "Documentos");
-    await driver.wait(until.elementLocated(byText("p", "Aún no hay documentos. Crea un presupuesto o una factura.")), 10000);
+    await driver.wait(
+      until.elementLocated(
+        byText("p", "Aún no hay documentos. Crea un presupuesto o una factura."),
+      ),
+      10000,
+    );
     assert.equal((await driver.findElements(byText("h1", "Nuevo documento"))).length, 0);
     const [{ count }] = await sql(driver, "SELECT COUNT(*) AS count FROM documents");
     assert.equal(count, 0);

@@ -26,13 +26,18 @@ async function storeLanguageAndReload(driver, code) {
   await driver.navigate().refresh();
 }
 
-appTest("the page starts on the overview, in Spanish, with the overview section current", async ({ driver }) => {
-  assert.deepEqual(await sidebarLabels(driver), SPANISH);
-  const current = await driver.findElement(By.css('nav[aria-label="Main"] button[aria-current="page"]'));
-  assert.equal(await current.getText(), "Resumen");
-  assert.equal(await heading(driver), "Resumen");
-  assert.equal(await driver.findElement(By.css("html")).getAttribute("lang"), "es");
-});
+appTest(
+  "the page starts on the overview, in Spanish, with the overview section current",
+  async ({ driver }) => {
+    assert.deepEqual(await sidebarLabels(driver), SPANISH);
+    const current = await driver.findElement(
+      By.css('nav[aria-label="Main"] button[aria-current="page"]'),
+    );
+    assert.equal(await current.getText(), "Resumen");
+    assert.equal(await heading(driver), "Resumen");
+    assert.equal(await driver.findElement(By.css("html")).getAttribute("lang"), "es");
+  },
+);
 
 appTest("a stored English preference draws the shell in English", async ({ driver }) => {
   await sidebarLabels(driver);

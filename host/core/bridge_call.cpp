@@ -11,24 +11,67 @@ using nlohmann::json;
 
 struct Grant {
     std::string_view command;
-    Handler handler;
+    Route route;
 };
 
 // The service commands the main window's pages may call. The host's own commands need no grant.
-constexpr std::array<Grant, 7> kPermissionSet{{
-    {"plugin:sql|load", Handler::sql},
-    {"plugin:sql|execute", Handler::sql},
-    {"plugin:sql|select", Handler::sql},
-    {"plugin:sql|close", Handler::sql},
-    {"plugin:dialog|open", Handler::dialog},
-    {"plugin:dialog|save", Handler::dialog},
-    {"plugin:dialog|message", Handler::dialog},
+const std::array<Grant, 7> kPermissionSet{{
+    {"plugin:sql|load", store::SqlCommand::load},
+    {"plugin:sql|execute", store::SqlCommand::execute},
+    {"plugin:sql|select", store::SqlCommand::select},
+    {"plugin:sql|close", store::SqlCommand::close},
+    {"plugin:dialog|open", DialogCommand::open},
+    {"plugin:dialog|save", DialogCommand::save},
+    {"plugin:dialog|message", DialogCommand::message},
 }};
 
 constexpr std::string_view kServicePrefix = "plugin:";
 
 Failure not_allowed(std::string_view command) {
     return fail("command " + std::string(command) + " not allowed");
+}
+
+// Walks the text without building anything and stops at the first array or object nested deeper than
+// the limit: copying or destroying a value nested a few hundred thousand levels deep would overflow the
+// stack. Malformed text passes; the parser that follows refuses it.
+class NestingCheck final : public nlohmann::json_sax<json> {
+public:
+    bool too_deep() const { return too_deep_; }
+
+    bool start_object(std::size_t) override { return enter(); }
+    bool start_array(std::size_t) override { return enter(); }
+    bool end_object() override { return leave(); }
+    bool end_array() override { return leave(); }
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+private:
+    bool enter() {
+        too_deep_ = ++depth_ > kMaxMessageDepth;
+        return !too_deep_;
+    }
+    bool leave() {
+        --depth_;
+        return true;
+    }
+
+    std::size_t depth_ = 0;
+    bool too_deep_ = false;
+};
+
+bool nested_too_deep(std::string_view envelope) {
+    NestingCheck check;
+    json::sax_parse(envelope.begin(), envelope.end(), &check, json::input_format_t::json, /*strict=*/true);
+    return check.too_deep();
 }
 
 }  // namespace
@@ -40,25 +83,28 @@ bool is_app_uri(std::string_view uri) {
 }
 
 Result<BridgeCall> read_bridge_call(std::string_view envelope, std::string_view page_uri) {
-    const json message = json::parse(envelope, nullptr, /*allow_exceptions=*/false);
+    if (nested_too_deep(envelope)) {
+        return fail("invalid command message: nested deeper than " + std::to_string(kMaxMessageDepth) +
+                    " levels");
+    }
+    json message = json::parse(envelope, nullptr, /*allow_exceptions=*/false);
     if (!message.is_object() || !message.contains("cmd") || !message["cmd"].is_string()) {
         return fail("invalid command message: expected {\"cmd\": string, \"args\": object}");
     }
     std::string command = message["cmd"].get<std::string>();
-    json args = message.value("args", json::object());
-    if (args.is_null()) args = json::object();
+    json args = json::object();
+    if (const auto found = message.find("args"); found != message.end() && !found->is_null()) {
+        args = std::move(*found);
+    }
     if (!args.is_object()) return fail("invalid args for command " + command + ": expected an object");
 
     if (!is_app_uri(page_uri)) return not_allowed(command);
 
     if (!command.starts_with(kServicePrefix)) {
-        std::string operation = command;
-        return BridgeCall{Handler::host, std::move(command), std::move(operation), std::move(args)};
+        return BridgeCall{std::move(command), HostCommand{}, std::move(args)};
     }
     for (const auto& grant : kPermissionSet) {
-        if (grant.command != command) continue;
-        std::string operation = command.substr(command.find('|') + 1);
-        return BridgeCall{grant.handler, std::move(command), std::move(operation), std::move(args)};
+        if (grant.command == command) return BridgeCall{std::move(command), grant.route, std::move(args)};
     }
     return not_allowed(command);
 }

@@ -1,24 +1,36 @@
 #pragma once
 
+#include <cstddef>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "store/result.hpp"
+#include "store/sql_service.hpp"
 
 namespace tallio::host {
 
 // The one origin whose pages may use the command bridge.
 inline constexpr std::string_view kAppOrigin = "tallio://localhost";
 
-enum class Handler { host, sql, dialog };
+// Deepest nesting of arrays and objects a message may hold, the envelope itself counting as one level.
+inline constexpr std::size_t kMaxMessageDepth = 64;
 
-// One checked call from the page: who serves it, under which name, with which arguments.
+// A host command: the dispatcher finds it by its name.
+struct HostCommand {
+    bool operator==(const HostCommand&) const = default;
+};
+enum class DialogCommand { open, save, message };
+
+// Who serves a call and which of its commands it is.
+using Route = std::variant<HostCommand, store::SqlCommand, DialogCommand>;
+
+// One checked call from the page: under which name, for whom, with which arguments.
 struct BridgeCall {
-    Handler handler;
-    std::string command;    // the name the page used
-    std::string operation;  // for a service: the part after "|" ("select", "save"); else the command
-    nlohmann::json args;    // always an object
+    std::string command;  // the name the page used
+    Route route;
+    nlohmann::json args;  // always an object
 };
 
 // Reads the page's envelope {"cmd": text, "args": object?} and checks it against the permission

@@ -2,52 +2,39 @@
 
 #include <cctype>
 
+#include "store/arguments.hpp"
+
 namespace tallio::host {
 
 namespace {
 
 using nlohmann::json;
 
-Failure invalid(std::string_view command, std::string_view key, std::string_view expected) {
-    return fail("invalid args `" + std::string(key) + "` for command `" + std::string(command) +
-                "`: expected " + std::string(expected));
+// Dialog options are all optional but the message's text; null counts as left out.
+store::ArgumentReader dialog_arguments(std::string_view command, const json& args) {
+    return store::ArgumentReader(
+        args, store::NullMeans::absent, [command = std::string(command)](const store::ArgumentFault& fault) {
+            return store::invalid_args(command, fault.key, "expected " + std::string(fault.expected));
+        });
 }
 
-// Absent and null both mean "not given".
-const json* member(const json& args, const char* key) {
-    const auto it = args.find(key);
-    return it == args.end() || it->is_null() ? nullptr : &*it;
-}
+constexpr std::string_view kText = "a string";
+constexpr std::string_view kFlag = "a boolean";
 
-Result<std::optional<std::string>> optional_text(std::string_view command, const json& args,
-                                                 const char* key) {
-    const json* value = member(args, key);
-    if (value == nullptr) return std::optional<std::string>{};
-    if (!value->is_string()) return invalid(command, key, "a string");
-    return std::optional<std::string>{value->get<std::string>()};
-}
-
-Result<bool> optional_flag(std::string_view command, const json& args, const char* key) {
-    const json* value = member(args, key);
-    if (value == nullptr) return false;
-    if (!value->is_boolean()) return invalid(command, key, "a boolean");
-    return value->get<bool>();
-}
-
-Result<std::vector<FileFilter>> filters(std::string_view command, const json& args) {
+Result<std::vector<FileFilter>> filters(const store::ArgumentReader& read) {
     constexpr std::string_view expected = "a list of {name: string, extensions: [string]}";
     std::vector<FileFilter> out;
-    const json* value = member(args, "filters");
+    const json* value = read.find("filters");
     if (value == nullptr) return out;
-    if (!value->is_array()) return invalid(command, "filters", expected);
+    if (!value->is_array()) return read.refuse("filters", value, expected);
     for (const auto& item : *value) {
         if (!item.is_object() || !item.contains("name") || !item["name"].is_string() ||
             !item.contains("extensions") || !item["extensions"].is_array()) {
-            return invalid(command, "filters", expected);
+            return read.refuse("filters", value, expected);
         }
         FileFilter filter{item["name"].get<std::string>(), {}};
         for (const auto& extension : item["extensions"]) {
-            if (!extension.is_string()) return invalid(command, "filters", expected);
+            if (!extension.is_string()) return read.refuse("filters", value, expected);
             filter.extensions.push_back(extension.get<std::string>());
         }
         out.push_back(std::move(filter));
@@ -58,41 +45,41 @@ Result<std::vector<FileFilter>> filters(std::string_view command, const json& ar
 }  // namespace
 
 Result<OpenDialogOptions> read_open_options(const json& args) {
-    constexpr std::string_view command = "plugin:dialog|open";
+    const auto read = dialog_arguments("plugin:dialog|open", args);
     OpenDialogOptions options;
-    auto title = optional_text(command, args, "title");
+    auto title = read.optional_text("title", kText);
     if (!title) return title.failure();
-    auto filter_list = filters(command, args);
+    auto filter_list = filters(read);
     if (!filter_list) return filter_list.failure();
-    auto multiple = optional_flag(command, args, "multiple");
+    auto multiple = read.optional_flag("multiple", kFlag);
     if (!multiple) return multiple.failure();
-    auto directory = optional_flag(command, args, "directory");
+    auto directory = read.optional_flag("directory", kFlag);
     if (!directory) return directory.failure();
-    auto default_path = optional_text(command, args, "defaultPath");
+    auto default_path = read.optional_text("defaultPath", kText);
     if (!default_path) return default_path.failure();
     return OpenDialogOptions{std::move(title).value(), std::move(filter_list).value(), multiple.value(),
                              directory.value(), std::move(default_path).value()};
 }
 
 Result<SaveDialogOptions> read_save_options(const json& args) {
-    constexpr std::string_view command = "plugin:dialog|save";
-    auto title = optional_text(command, args, "title");
+    const auto read = dialog_arguments("plugin:dialog|save", args);
+    auto title = read.optional_text("title", kText);
     if (!title) return title.failure();
-    auto filter_list = filters(command, args);
+    auto filter_list = filters(read);
     if (!filter_list) return filter_list.failure();
-    auto default_path = optional_text(command, args, "defaultPath");
+    auto default_path = read.optional_text("defaultPath", kText);
     if (!default_path) return default_path.failure();
     return SaveDialogOptions{std::move(title).value(), std::move(filter_list).value(),
                              std::move(default_path).value()};
 }
 
 Result<MessageDialogOptions> read_message_options(const json& args) {
-    constexpr std::string_view command = "plugin:dialog|message";
-    auto title = optional_text(command, args, "title");
+    const auto read = dialog_arguments("plugin:dialog|message", args);
+    auto title = read.optional_text("title", kText);
     if (!title) return title.failure();
-    const json* message = member(args, "message");
-    if (message == nullptr || !message->is_string()) return invalid(command, "message", "a string");
-    auto kind = optional_text(command, args, "kind");
+    auto message = read.text("message", kText);
+    if (!message) return message.failure();
+    auto kind = read.optional_text("kind", kText);
     if (!kind) return kind.failure();
     MessageKind message_kind = MessageKind::info;
     if (kind.value() == "warning") {
@@ -100,9 +87,9 @@ Result<MessageDialogOptions> read_message_options(const json& args) {
     } else if (kind.value() == "error") {
         message_kind = MessageKind::error;
     } else if (kind.value() && kind.value() != "info") {
-        return invalid(command, "kind", "\"info\", \"warning\" or \"error\"");
+        return read.refuse("kind", read.find("kind"), "\"info\", \"warning\" or \"error\"");
     }
-    return MessageDialogOptions{std::move(title).value(), message->get<std::string>(), message_kind};
+    return MessageDialogOptions{std::move(title).value(), std::move(message).value(), message_kind};
 }
 
 std::string extension_pattern(std::string_view extension) {

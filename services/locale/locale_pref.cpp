@@ -7,9 +7,8 @@
 
 #include "services/file_io.hpp"
 #include "services/json_file.hpp"
-#include "services/settings/open_db.hpp"
-#include "services/settings/statement.hpp"
 #include "services/text.hpp"
+#include "store/statement.hpp"
 
 namespace tallio::services {
 namespace {
@@ -19,13 +18,13 @@ namespace fs = std::filesystem;
 constexpr const char* kDefaultLocale = "es";
 constexpr std::array<std::string_view, 3> kLocales = {"es", "en", "pt"};
 
-Status store_locale(const FolderResolver& folders, const std::string& code) {
-    auto db = open_db(folders);
+Status store_locale(HostDatabase& database, const std::string& code) {
+    auto db = database.connection();
     if (!db) return db.failure();
-    auto stored = run_with_text(db->get(),
-                                "INSERT INTO app_prefs (key, value) VALUES ('locale', ?1)\n"
-                                "         ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                                code);
+    auto stored = store::run_with_text(db.value(),
+                                       "INSERT INTO app_prefs (key, value) VALUES ('locale', ?1)\n"
+                                       "         ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                                       code);
     if (!stored) return fail("app_prefs locale: " + stored.error());
     return {};
 }
@@ -48,26 +47,26 @@ Result<nlohmann::json> read_config(const fs::path& path) {
 
 }  // namespace
 
-Result<std::string> get_locale_pref(const FolderResolver& folders) {
-    auto db = open_db(folders);
+Result<std::string> get_locale_pref(HostDatabase& database) {
+    auto db = database.connection();
     if (!db) return db.failure();
-    auto query = prepare(db->get(), "SELECT value FROM app_prefs WHERE key = 'locale'");
-    if (!query || sqlite3_step(query->get()) != SQLITE_ROW ||
-        sqlite3_column_type(query->get(), 0) != SQLITE_TEXT) {
+    auto query = store::Statement::prepare(db.value(), "SELECT value FROM app_prefs WHERE key = 'locale'");
+    if (!query) return std::string(kDefaultLocale);
+    auto row = query->step();
+    if (!row || !row.value() || sqlite3_column_type(query->get(), 0) != SQLITE_TEXT) {
         return std::string(kDefaultLocale);
     }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(query->get(), 0));
-    return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(query->get(), 0)));
+    return query->column_text(0);
 }
 
-Status set_locale_pref(const FolderResolver& folders, std::string_view locale) {
+Status set_locale_pref(HostDatabase& database, std::string_view locale) {
     const std::string code = to_lower(trim_white_space(locale));
     if (std::find(kLocales.begin(), kLocales.end(), code) == kLocales.end()) {
         return fail("unsupported locale: " + code);
     }
-    TALLIO_TRY_STATUS(store_locale(folders, code));
+    TALLIO_TRY_STATUS(store_locale(database, code));
 
-    auto config = app_config_dir(folders);
+    auto config = app_config_dir(database.folders());
     if (!config) return config.failure();
     const fs::path path = config.value() / "config.json";
     auto document = read_config(path);

@@ -3,17 +3,17 @@
 #include <string>
 #include <string_view>
 
-#include "services/folders.hpp"
+#include "services/host_database.hpp"
 #include "store/result.hpp"
 
 namespace tallio::services {
 
 // The stored interface language exactly as stored, or "es" when it cannot be read.
 // Fails only when the database cannot be opened.
-Result<std::string> get_locale_pref(const FolderResolver& folders);
+Result<std::string> get_locale_pref(HostDatabase& database);
 
 // Stores a trimmed, lower-cased "es", "en" or "pt" in the database, then copies it into
 // config.json's "locale" member.
-Status set_locale_pref(const FolderResolver& folders, std::string_view locale);
+Status set_locale_pref(HostDatabase& database, std::string_view locale);
 
 }  // namespace tallio::services

@@ -2,9 +2,8 @@
 
 #include <string_view>
 
-#include "services/settings/open_db.hpp"
-#include "services/settings/statement.hpp"
 #include "services/text.hpp"
+#include "store/statement.hpp"
 
 namespace tallio::services {
 namespace {
@@ -118,20 +117,18 @@ std::optional<std::string> trimmed(const std::optional<std::string>& text) {
     return trim_white_space(*text);
 }
 
-// Binds the sixteen fields to ?1 … ?16 in record order; returns the first failing code.
-int bind_settings(sqlite3_stmt* statement, const CompanySettings& s) {
+// Binds the sixteen fields to ?1 … ?16 in record order; stops at the first failure.
+Status bind_settings(store::Statement& statement, const CompanySettings& s) {
     int index = 0;
-    int code = SQLITE_OK;
+    Status bound;
     const auto text = [&](const std::optional<std::string>& value) {
-        if (code != SQLITE_OK) return;
-        ++index;
-        code = value ? bind_text(statement, index, *value) : sqlite3_bind_null(statement, index);
+        if (bound) bound = statement.bind_optional_text(++index, value);
     };
     const auto real = [&](double value) {
-        if (code == SQLITE_OK) code = sqlite3_bind_double(statement, ++index, value);
+        if (bound) bound = statement.bind_real(++index, value);
     };
     const auto integer = [&](std::int64_t value) {
-        if (code == SQLITE_OK) code = sqlite3_bind_int64(statement, ++index, value);
+        if (bound) bound = statement.bind_integer(++index, value);
     };
     text(trim_white_space(s.company_name));
     text(s.logo_path);
@@ -149,33 +146,33 @@ int bind_settings(sqlite3_stmt* statement, const CompanySettings& s) {
     text(trim_white_space(s.quote_prefix));
     integer(s.next_invoice_no);
     integer(s.next_quote_no);
-    return code;
+    return bound;
 }
 
 }  // namespace
 
-Result<std::optional<CompanySettings>> get_company_settings(const FolderResolver& folders) {
-    auto db = open_db(folders);
+Result<std::optional<CompanySettings>> get_company_settings(HostDatabase& database) {
+    auto db = database.connection();
     if (!db) return db.failure();
-    auto query = prepare(db->get(), kSelect);
+    auto query = store::Statement::prepare(db.value(), kSelect);
     if (!query) return fail("get_company_settings: " + query.error());
-    const int code = sqlite3_step(query->get());
-    if (code == SQLITE_DONE) return std::optional<CompanySettings>();
-    if (code != SQLITE_ROW) return fail(std::string("get_company_settings: ") + sqlite3_errmsg(db->get()));
+    auto row = query->step();
+    if (!row) return fail("get_company_settings: " + row.error());
+    if (!row.value()) return std::optional<CompanySettings>();
     auto settings = read_row(query->get());
     if (!settings) return fail("get_company_settings: " + settings.error());
     return std::optional<CompanySettings>(std::move(settings).value());
 }
 
-Status save_company_settings(const FolderResolver& folders, const CompanySettings& settings) {
-    auto db = open_db(folders);
+Status save_company_settings(HostDatabase& database, const CompanySettings& settings) {
+    auto db = database.connection();
     if (!db) return db.failure();
-    auto upsert = prepare(db->get(), kUpsert);
+    auto upsert = store::Statement::prepare(db.value(), kUpsert);
     if (!upsert) return fail("save_company_settings: " + upsert.error());
-    if (const int code = bind_settings(upsert->get(), settings); code != SQLITE_OK) {
-        return fail(std::string("save_company_settings: ") + sqlite3_errstr(code));
+    if (auto bound = bind_settings(upsert.value(), settings); !bound) {
+        return fail("save_company_settings: " + bound.error());
     }
-    auto saved = run_to_end(db->get(), upsert->get());
+    auto saved = upsert->run();
     if (!saved) return fail("save_company_settings: " + saved.error());
     return {};
 }

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "services/folders.hpp"
+#include "services/host_database.hpp"
 #include "store/result.hpp"
 
 namespace tallio::services {
@@ -32,9 +32,9 @@ struct CompanySettings {
 };
 
 // The stored record, or nothing when row 1 does not exist.
-Result<std::optional<CompanySettings>> get_company_settings(const FolderResolver& folders);
+Result<std::optional<CompanySettings>> get_company_settings(HostDatabase& database);
 
 // Creates row 1 or overwrites it in full; texts are trimmed first (logo_path excepted).
-Status save_company_settings(const FolderResolver& folders, const CompanySettings& settings);
+Status save_company_settings(HostDatabase& database, const CompanySettings& settings);
 
 }  // namespace tallio::services

@@ -5,9 +5,8 @@
 #include <filesystem>
 
 #include "services/file_io.hpp"
-#include "services/settings/open_db.hpp"
-#include "services/settings/statement.hpp"
 #include "services/text.hpp"
+#include "store/statement.hpp"
 
 namespace tallio::services {
 namespace {
@@ -30,11 +29,11 @@ std::error_code copy_over(const fs::path& source, const fs::path& destination) {
     return error;
 }
 
-Status record_logo_path(const FolderResolver& folders) {
-    auto db = open_db(folders);
+Status record_logo_path(HostDatabase& database) {
+    auto db = database.connection();
     if (!db) return db.failure();
-    auto updated = run_with_text(
-        db->get(), "UPDATE company_settings SET logo_path = ?1, updated_at = datetime('now') WHERE id = 1",
+    auto updated = store::run_with_text(
+        db.value(), "UPDATE company_settings SET logo_path = ?1, updated_at = datetime('now') WHERE id = 1",
         kStoredLogoPath);
     if (!updated) return fail("update logo_path: " + updated.error());
     return {};
@@ -55,7 +54,7 @@ std::string image_extension(const fs::path& path) {
     return to_lower(name.substr(dot + 1));
 }
 
-Result<std::string> copy_logo_to_assets(const FolderResolver& folders, std::string_view source_path) {
+Result<std::string> copy_logo_to_assets(HostDatabase& database, std::string_view source_path) {
     const std::string trimmed = trim_white_space(source_path);
     const fs::path source(trimmed);
     if (!names_regular_file(source)) return fail("source is not a file: " + trimmed);
@@ -65,13 +64,13 @@ Result<std::string> copy_logo_to_assets(const FolderResolver& folders, std::stri
         return fail("unsupported image type '." + extension + "' (allowed: png, jpg, jpeg, webp, gif)");
     }
 
-    auto assets = assets_dir(folders);
+    auto assets = assets_dir(database.folders());
     if (!assets) return assets.failure();
     if (const std::error_code error = copy_over(source, assets.value() / "user_logo.png")) {
         return fail("copy logo: " + error.message());
     }
 
-    TALLIO_TRY_STATUS(record_logo_path(folders));
+    TALLIO_TRY_STATUS(record_logo_path(database));
     return std::string(kStoredLogoPath);
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "services/folders.hpp"
+#include "services/host_database.hpp"
 #include "store/result.hpp"
 
 namespace tallio::services {
@@ -13,7 +14,7 @@ inline constexpr const char* kStoredLogoPath = "assets/user_logo.png";
 
 // Copies the chosen image over the stored logo, byte for byte with its permission bits, and
 // records its relative path in the settings row. Returns that relative path.
-Result<std::string> copy_logo_to_assets(const FolderResolver& folders, std::string_view source_path);
+Result<std::string> copy_logo_to_assets(HostDatabase& database, std::string_view source_path);
 
 // The absolute path of a file given relative to the data folder. Refuses any ".." in the text.
 Result<std::string> resolve_asset_path(const FolderResolver& folders, std::string_view relative);

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
-using tallio::host::Handler;
+using tallio::host::DialogCommand;
+using tallio::host::HostCommand;
 using tallio::host::read_bridge_call;
+using tallio::host::Route;
+using tallio::store::SqlCommand;
 
 namespace {
 
@@ -14,27 +17,25 @@ constexpr const char* kPage = "tallio://localhost/index.html";
 TEST(BridgeCall, RoutesHostAndGrantedServiceCommands) {
     struct Case {
         const char* command;
-        Handler handler;
-        const char* operation;
+        Route route;
     };
     const std::vector<Case> cases = {
-        {"ensure_app_data", Handler::host, "ensure_app_data"},
-        {"no_such_command", Handler::host, "no_such_command"},  // the dispatcher answers "not found"
-        {"plugin:sql|load", Handler::sql, "load"},
-        {"plugin:sql|execute", Handler::sql, "execute"},
-        {"plugin:sql|select", Handler::sql, "select"},
-        {"plugin:sql|close", Handler::sql, "close"},
-        {"plugin:dialog|open", Handler::dialog, "open"},
-        {"plugin:dialog|save", Handler::dialog, "save"},
-        {"plugin:dialog|message", Handler::dialog, "message"},
+        {"ensure_app_data", HostCommand{}},
+        {"no_such_command", HostCommand{}},  // the dispatcher answers "not found"
+        {"plugin:sql|load", SqlCommand::load},
+        {"plugin:sql|execute", SqlCommand::execute},
+        {"plugin:sql|select", SqlCommand::select},
+        {"plugin:sql|close", SqlCommand::close},
+        {"plugin:dialog|open", DialogCommand::open},
+        {"plugin:dialog|save", DialogCommand::save},
+        {"plugin:dialog|message", DialogCommand::message},
     };
-    for (const auto& [command, handler, operation] : cases) {
+    for (const auto& [command, route] : cases) {
         const std::string envelope = std::string(R"({"cmd":")") + command + R"(","args":{"db":"x"}})";
         const auto call = read_bridge_call(envelope, kPage);
         ASSERT_TRUE(call.ok()) << command << ": " << call.error();
-        EXPECT_EQ(call->handler, handler) << command;
+        EXPECT_EQ(call->route, route) << command;
         EXPECT_EQ(call->command, command);
-        EXPECT_EQ(call->operation, operation);
         EXPECT_EQ(call->args, nlohmann::json({{"db", "x"}}));
     }
 }
@@ -78,5 +79,41 @@ TEST(BridgeCall, ReadsArgumentsAsAnObjectAndRejectsMalformedEnvelopes) {
         const auto call = read_bridge_call(envelope, kPage);
         ASSERT_FALSE(call.ok()) << envelope;
         EXPECT_TRUE(call.error().starts_with("invalid command message")) << call.error();
+    }
+}
+
+// A value nested this deep overflows the stack when it is copied or destroyed; the message is refused
+// before any value is built from it.
+TEST(BridgeCall, RefusesMessagesNestedDeeperThanTheLimitBeforeReadingThem) {
+    const auto nested = [](std::size_t depth, const char* open, const char* close) {
+        std::string text;
+        for (std::size_t i = 0; i < depth; ++i) text += open;
+        for (std::size_t i = 0; i < depth; ++i) text += close;
+        return text;
+    };
+    const std::string refusal = "invalid command message: nested deeper than 64 levels";
+    struct Case {
+        std::string envelope;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        // The envelope and "args" are two levels; 62 more fit.
+        {R"({"cmd":"set_locale_pref","args":{"x":)" + nested(62, "[", "]") + "}}", true},
+        {R"({"cmd":"set_locale_pref","args":{"x":)" + nested(63, "[", "]") + "}}", false},
+        {R"({"cmd":"set_locale_pref","args":{"x":)" + nested(100'000, "[", "]") + "}}", false},
+        {R"({"cmd":"plugin:sql|select","args":{"values":)" + nested(100'000, "[", "]") + "}}", false},
+        {R"({"cmd":"ensure_app_data","args":{"x":)" + nested(100'000, R"({"a":)", "}") + "}}", false},
+        {nested(100'000, "[", "]"), false},
+        // Unclosed nesting is refused for its depth too, whatever follows.
+        {R"({"cmd":"get_locale_pref","args":)" + std::string(100'000, '['), false},
+    };
+    for (const auto& [envelope, accepted] : cases) {
+        const auto call = read_bridge_call(envelope, kPage);
+        if (accepted) {
+            EXPECT_TRUE(call.ok()) << envelope.size() << ": " << call.error();
+        } else {
+            ASSERT_FALSE(call.ok()) << envelope.size();
+            EXPECT_EQ(call.error(), refusal) << envelope.size();
+        }
     }
 }

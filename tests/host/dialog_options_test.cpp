@@ -67,9 +67,9 @@ TEST(DialogOptions, NamesTheCommandAndKeyOfAMalformedOption) {
               "invalid args `defaultPath` for command `plugin:dialog|save`: expected a string");
     EXPECT_EQ(read_message_options(json::object()).error(),
               "invalid args `message` for command `plugin:dialog|message`: expected a string");
-    EXPECT_EQ(
-        read_message_options(json::parse(R"({"message": "x", "kind": "fatal"})")).error(),
-        "invalid args `kind` for command `plugin:dialog|message`: expected \"info\", \"warning\" or \"error\"");
+    EXPECT_EQ(read_message_options(json::parse(R"({"message": "x", "kind": "fatal"})")).error(),
+              "invalid args `kind` for command `plugin:dialog|message`: expected \"info\", \"warning\" or "
+              "\"error\"");
 }
 
 TEST(DialogOptions, MakesExtensionPatternsThatIgnoreLetterCase) {

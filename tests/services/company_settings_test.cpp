@@ -4,7 +4,6 @@
 #include <thread>
 
 #include "fixture.hpp"
-#include "services/settings/open_db.hpp"
 
 namespace tallio::testing {
 namespace {
@@ -19,7 +18,7 @@ protected:
 };
 
 TEST_F(SettingsStore, FirstReadGivesTheSchemaDefaults) {
-    auto stored = get_company_settings(folders_);
+    auto stored = get_company_settings(database_);
     ASSERT_TRUE(stored) << stored.error();
     ASSERT_TRUE(stored.value());
     EXPECT_EQ(*stored.value(), CompanySettings{});
@@ -43,7 +42,7 @@ TEST_F(SettingsStore, SaveTrimsTextsAndReadsBackWhatWasStored) {
     settings.quote_prefix = "Q-\r\n";
     settings.next_invoice_no = -7;
     settings.next_quote_no = 9223372036854775807LL;
-    ASSERT_TRUE(save_company_settings(folders_, settings));
+    ASSERT_TRUE(save_company_settings(database_, settings));
 
     const CompanySettings expected{"Acme S.L.",  "  assets/user_logo.png ",
                                    "VAT",        10,
@@ -53,7 +52,7 @@ TEST_F(SettingsStore, SaveTrimsTextsAndReadsBackWhatWasStored) {
                                    std::nullopt, -2.5,
                                    "INV-",       "Q-",
                                    -7,           9223372036854775807LL};
-    EXPECT_EQ(*get_company_settings(folders_).value(), expected);
+    EXPECT_EQ(*get_company_settings(database_).value(), expected);
     EXPECT_EQ(query_text("SELECT typeof(address) || typeof(phone) || typeof(tax_rate) FROM company_settings"),
               "textnullreal");
 }
@@ -63,41 +62,41 @@ TEST_F(SettingsStore, SaveOverwritesEveryFieldAndStampsUpdatedAt) {
     first.company_name = "First";
     first.address = "Somewhere";
     first.next_invoice_no = 40;
-    ASSERT_TRUE(save_company_settings(folders_, first));
+    ASSERT_TRUE(save_company_settings(database_, first));
     execute("UPDATE company_settings SET updated_at = '2000-01-01 00:00:00'");
 
     // Saving a record read before a counter moved on sets the counter back: it is written as given.
     CompanySettings second;
     second.company_name = "First";
-    ASSERT_TRUE(save_company_settings(folders_, second));
-    EXPECT_EQ(*get_company_settings(folders_).value(), second);
+    ASSERT_TRUE(save_company_settings(database_, second));
+    EXPECT_EQ(*get_company_settings(database_).value(), second);
     EXPECT_NE(query_text("SELECT updated_at FROM company_settings"), "2000-01-01 00:00:00");
 }
 
 TEST_F(SettingsStore, AMissingRowReadsAsNothingAndIsCreatedAgainBySaving) {
     execute("DELETE FROM company_settings");
-    auto stored = get_company_settings(folders_);
+    auto stored = get_company_settings(database_);
     ASSERT_TRUE(stored) << stored.error();
     EXPECT_FALSE(stored.value());
 
     CompanySettings settings;
     settings.company_name = "Back";
-    ASSERT_TRUE(save_company_settings(folders_, settings));
+    ASSERT_TRUE(save_company_settings(database_, settings));
     EXPECT_EQ(query_text("SELECT id || ':' || company_name FROM company_settings"), "1:Back");
 }
 
 TEST_F(SettingsStore, EngineFailuresCarryTheCommandPrefix) {
     execute("UPDATE company_settings SET tax_rate = 'twenty'");
-    EXPECT_EQ(get_company_settings(folders_).error(),
+    EXPECT_EQ(get_company_settings(database_).error(),
               "get_company_settings: column `tax_rate` holds text, expected a real number");
     execute("UPDATE company_settings SET tax_rate = 21, next_quote_no = 2.5");
-    EXPECT_EQ(get_company_settings(folders_).error(),
+    EXPECT_EQ(get_company_settings(database_).error(),
               "get_company_settings: column `next_quote_no` holds a real number, expected an integer");
 
     execute("DROP TABLE company_settings");
-    EXPECT_EQ(get_company_settings(folders_).error(),
+    EXPECT_EQ(get_company_settings(database_).error(),
               "get_company_settings: no such table: company_settings");
-    EXPECT_EQ(save_company_settings(folders_, CompanySettings{}).error(),
+    EXPECT_EQ(save_company_settings(database_, CompanySettings{}).error(),
               "save_company_settings: no such table: company_settings");
 
     execute(
@@ -106,7 +105,7 @@ TEST_F(SettingsStore, EngineFailuresCarryTheCommandPrefix) {
         " tax_id_label TEXT, tax_id_value TEXT, address TEXT, email TEXT, phone TEXT, default_irpf REAL,"
         " invoice_prefix TEXT, quote_prefix TEXT, next_invoice_no INTEGER, next_quote_no INTEGER,"
         " updated_at TEXT CHECK (updated_at IS NULL))");
-    EXPECT_EQ(save_company_settings(folders_, CompanySettings{}).error(),
+    EXPECT_EQ(save_company_settings(database_, CompanySettings{}).error(),
               "save_company_settings: CHECK constraint failed: updated_at IS NULL");
 }
 
@@ -121,7 +120,7 @@ TEST_F(SettingsStore, ASaveWaitsForALockReleasedWithinTheTimeout) {
     CompanySettings settings;
     settings.company_name = "Patient";
     const auto started = std::chrono::steady_clock::now();
-    const auto saved = save_company_settings(folders_, settings);
+    const auto saved = save_company_settings(database_, settings);
     const auto waited = std::chrono::steady_clock::now() - started;
     release.join();
 
@@ -130,48 +129,95 @@ TEST_F(SettingsStore, ASaveWaitsForALockReleasedWithinTheTimeout) {
     EXPECT_EQ(query_text("SELECT company_name FROM company_settings"), "Patient");
 }
 
-TEST_F(SettingsStore, ASaveGivesUpWhenTheLockOutlastsTheTimeout) {
+// A page's write group (BEGIN IMMEDIATE … COMMIT on the SQL service's connection) may outlast the page's
+// own lock wait; the host's write waits for it to end instead of failing.
+TEST_F(SettingsStore, ASaveWaitsForAWriteGroupLongerThanThePagesOwnWait) {
+    for (const char* end : {"COMMIT", "ROLLBACK"}) {
+        auto page = connect();
+        ASSERT_EQ(sqlite3_exec(page.get(),
+                               "BEGIN IMMEDIATE; INSERT INTO app_prefs (key, value) VALUES ('page', 'kept')",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        const auto held = store::kPageLockWait + std::chrono::milliseconds(500);
+        std::thread release([&page, held, end] {
+            std::this_thread::sleep_for(held);
+            sqlite3_exec(page.get(), end, nullptr, nullptr, nullptr);
+        });
+        CompanySettings settings;
+        settings.company_name = std::string("After ") + end;
+        const auto started = std::chrono::steady_clock::now();
+        const auto saved = save_company_settings(database_, settings);
+        const auto waited = std::chrono::steady_clock::now() - started;
+        release.join();
+
+        ASSERT_TRUE(saved) << end << ": " << saved.error();
+        EXPECT_GE(waited, held - std::chrono::milliseconds(100)) << end;
+        EXPECT_EQ(query_text("SELECT company_name FROM company_settings"), settings.company_name);
+        EXPECT_EQ(query_text("SELECT value FROM app_prefs WHERE key = 'page'"),
+                  std::string(end) == "COMMIT" ? std::optional<std::string>("kept") : std::nullopt);
+        execute("DELETE FROM app_prefs WHERE key = 'page'");
+    }
+}
+
+TEST_F(SettingsStore, ASaveGivesUpWhenTheLockOutlastsTheWait) {
+    constexpr std::chrono::milliseconds kWait{400};
+    services::HostDatabase impatient_database(folders_, kWait);
     auto holder = connect();
     ASSERT_EQ(sqlite3_exec(holder.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     CompanySettings settings;
     settings.company_name = "Impatient";
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(save_company_settings(folders_, settings).error(), "save_company_settings: database is locked");
-    EXPECT_GE(std::chrono::steady_clock::now() - started,
-              std::chrono::milliseconds(services::kBusyTimeoutMs - 100));
+    EXPECT_EQ(save_company_settings(impatient_database, settings).error(),
+              "save_company_settings: database is locked");
+    EXPECT_GE(std::chrono::steady_clock::now() - started, kWait - std::chrono::milliseconds(100));
     sqlite3_exec(holder.get(), "ROLLBACK", nullptr, nullptr, nullptr);
     EXPECT_EQ(query_text("SELECT company_name FROM company_settings"), "");
 }
 
-using OpenDb = ServicesTest;
+using HostDatabaseTest = ServicesTest;
 
-TEST_F(OpenDb, CreatesTheFileWithForeignKeysOnAndCreatesNoTables) {
+// One SQL text per setting, so a failing check names the setting.
+std::string pragma(sqlite3* db, const char* sql) {
+    auto statement = store::Statement::prepare(db, sql);
+    if (!statement) return statement.error();
+    auto row = statement->step();
+    if (!row || !row.value()) return "no row";
+    return statement->column_text(0);
+}
+
+TEST_F(HostDatabaseTest, CreatesTheFileWithTheConnectionRulesAndCreatesNoTables) {
     fs::create_directories(config_dir());
-    auto db = services::open_db(folders_);
+    auto db = database_.connection();
     ASSERT_TRUE(db) << db.error();
     EXPECT_TRUE(fs::exists(database_path()));
-
-    sqlite3_stmt* raw = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db->get(), "PRAGMA foreign_keys", -1, &raw, nullptr), SQLITE_OK);
-    store::Statement pragma(raw);
-    ASSERT_EQ(sqlite3_step(raw), SQLITE_ROW);
-    EXPECT_EQ(sqlite3_column_int(raw, 0), 1);
+    EXPECT_EQ(pragma(db.value(), "PRAGMA foreign_keys"), "1");
+    EXPECT_EQ(pragma(db.value(), "PRAGMA journal_mode"), "delete");
+    EXPECT_EQ(pragma(db.value(), "PRAGMA synchronous"), "2");
+    EXPECT_EQ(pragma(db.value(), "PRAGMA busy_timeout"), std::to_string(store::kHostLockWait.count()));
     EXPECT_EQ(query_text("SELECT count(*) FROM sqlite_schema"), "0");
 }
 
-TEST_F(OpenDb, FailuresNameTheStep) {
+TEST_F(HostDatabaseTest, KeepsItsConnectionWhileTheFolderStaysTheSame) {
+    fs::create_directories(config_dir());
+    auto first = database_.connection();
+    ASSERT_TRUE(first) << first.error();
+    EXPECT_EQ(database_.connection().value(), first.value());
+}
+
+TEST_F(HostDatabaseTest, FailuresNameTheStep) {
     FakeFolders lost(temp_.path());
     lost.lose_config_base();
-    EXPECT_EQ(services::open_db(lost).error(), "app_config_dir: unknown path");
-    EXPECT_EQ(get_company_settings(lost).error(), "app_config_dir: unknown path");
+    services::HostDatabase lost_database(lost);
+    EXPECT_EQ(lost_database.connection().error(), "app_config_dir: unknown path");
+    EXPECT_EQ(get_company_settings(lost_database).error(), "app_config_dir: unknown path");
 
     // The configuration folder does not exist: the engine cannot create the file.
-    EXPECT_EQ(services::open_db(folders_).error(),
+    EXPECT_EQ(database_.connection().error(),
               "open db " + database_path().string() + ": unable to open database file");
 
-    // A file that is not a database opens; the first statement finds out.
+    // Setting the connection rules reads the file, so a file that is not a database fails there.
     write_file(database_path(), std::string(4096, 'x'));
-    EXPECT_EQ(get_company_settings(folders_).error(), "get_company_settings: file is not a database");
+    EXPECT_EQ(get_company_settings(database_).error(), "pragma: file is not a database");
 }
 
 }  // namespace

@@ -5,30 +5,30 @@
 namespace tallio::testing {
 namespace {
 
-using services::CommandDispatcher;
-using services::CommandReply;
-using Kind = CommandReply::Kind;
 using nlohmann::json;
+using services::CommandDispatcher;
 
 class Dispatcher : public ServicesTest {
 protected:
-    CommandReply call(std::string_view command, const json& args = json::object()) const {
-        return CommandDispatcher(folders_).dispatch(command, args);
+    Reply call(std::string_view command, const json& args = json::object()) {
+        return dispatcher_.dispatch(command, args);
     }
 
     // Runs a command that must succeed and returns its reply text.
-    std::string succeed(std::string_view command, const json& args = json::object()) const {
-        const CommandReply reply = call(command, args);
-        EXPECT_EQ(reply.kind, Kind::success) << command << ": " << reply.payload;
-        return reply.payload;
+    std::string succeed(std::string_view command, const json& args = json::object()) {
+        const Reply reply = call(command, args);
+        EXPECT_TRUE(reply) << command << ": " << reply.error();
+        return reply ? reply.value().text : "";
     }
 
     // Runs a command that must fail and returns its message.
-    std::string refuse(std::string_view command, const json& args = json::object()) const {
-        const CommandReply reply = call(command, args);
-        EXPECT_EQ(reply.kind, Kind::failure) << command << ": " << reply.payload;
-        return reply.payload;
+    std::string refuse(std::string_view command, const json& args = json::object()) {
+        const Reply reply = call(command, args);
+        EXPECT_FALSE(reply) << command << ": " << reply.value().text;
+        return reply ? "" : reply.error();
     }
+
+    CommandDispatcher dispatcher_{folders_};
 };
 
 TEST_F(Dispatcher, EnsureAppDataRepliesWithThePathsInRecordOrder) {
@@ -52,9 +52,7 @@ TEST_F(Dispatcher, EnsureAppDataRepliesWithThePathsInRecordOrder) {
 
 TEST_F(Dispatcher, NamesAreMatchedExactly) {
     for (const char* name : {"copy_logo", "Ensure_app_data", "ensure_app_data ", ""}) {
-        const CommandReply reply = call(name);
-        EXPECT_EQ(reply.kind, Kind::not_found) << name;
-        EXPECT_EQ(reply.payload, "command " + std::string(name) + " not found");
+        EXPECT_EQ(refuse(name), "command " + std::string(name) + " not found");
     }
     EXPECT_FALSE(fs::exists(data_dir()));
 }
@@ -201,24 +199,25 @@ TEST_F(Dispatcher, LocaleCommands) {
 TEST_F(Dispatcher, PathsThatAreNotUtf8AreRepliedWithReplacementCharacters) {
     const fs::path home = temp_.path() / "caf\xE9";  // a Latin-1 folder name
     FakeFolders folders(home);
-    const CommandReply reply = CommandDispatcher(folders).dispatch("ensure_app_data", json::object());
-    ASSERT_EQ(reply.kind, Kind::success) << reply.payload;
+    CommandDispatcher dispatcher(folders);
+    const Reply reply = dispatcher.dispatch("ensure_app_data", json::object());
+    ASSERT_TRUE(reply) << reply.error();
     EXPECT_TRUE(fs::is_directory(home / "share" / "app.tallio.local" / "assets"));
-    EXPECT_EQ(json::parse(reply.payload)["data_dir"],
+    EXPECT_EQ(json::parse(reply.value().text)["data_dir"],
               temp_.path().string() + "/caf\uFFFD/share/app.tallio.local");
 
-    const CommandReply resolved =
-        CommandDispatcher(folders).dispatch("resolve_asset_path", {{"relative", "assets/user_logo.png"}});
-    EXPECT_EQ(json::parse(resolved.payload),
+    const Reply resolved = dispatcher.dispatch("resolve_asset_path", {{"relative", "assets/user_logo.png"}});
+    ASSERT_TRUE(resolved) << resolved.error();
+    EXPECT_EQ(json::parse(resolved.value().text),
               temp_.path().string() + "/caf\uFFFD/share/app.tallio.local/assets/user_logo.png");
 }
 
 TEST_F(Dispatcher, FailuresAreTheMessageText) {
     FakeFolders lost(temp_.path());
     lost.lose_config_base();
-    const CommandReply reply = CommandDispatcher(lost).dispatch("get_company_settings", json::object());
-    EXPECT_EQ(reply.kind, Kind::failure);
-    EXPECT_EQ(reply.payload, "app_config_dir: unknown path");
+    const Reply reply = CommandDispatcher(lost).dispatch("get_company_settings", json::object());
+    ASSERT_FALSE(reply);
+    EXPECT_EQ(reply.error(), "app_config_dir: unknown path");
 }
 
 }  // namespace

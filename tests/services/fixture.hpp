@@ -10,8 +10,9 @@
 
 #include "services/file_io.hpp"
 #include "services/folders.hpp"
+#include "services/host_database.hpp"
 #include "store/schema.hpp"
-#include "store/sqlite_handle.hpp"
+#include "store/statement.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tallio::testing {
@@ -95,6 +96,7 @@ protected:
 
     TempDir temp_;
     FakeFolders folders_{temp_.path()};
+    services::HostDatabase database_{folders_};
 };
 
 }  // namespace tallio::testing

@@ -29,7 +29,7 @@ TEST_F(Logo, CopiesTheBytesAndRecordsTheRelativePath) {
     const mode_t previous_mask = ::umask(022);
     execute("UPDATE company_settings SET updated_at = '2000-01-01 00:00:00'");
 
-    auto recorded = copy_logo_to_assets(folders_, "  " + source.string() + "\n");
+    auto recorded = copy_logo_to_assets(database_, "  " + source.string() + "\n");
     ::umask(previous_mask);
     ASSERT_TRUE(recorded) << recorded.error();
     EXPECT_EQ(recorded.value(), "assets/user_logo.png");
@@ -44,37 +44,37 @@ TEST_F(Logo, ASecondImportReplacesTheFirst) {
     const fs::path second = temp_.path() / "second.gif";
     write_file(first, "first image, rather longer than the second");
     write_file(second, "GIF89a");
-    ASSERT_EQ(copy_logo_to_assets(folders_, first.string()).value(), "assets/user_logo.png");
-    ASSERT_EQ(copy_logo_to_assets(folders_, second.string()).value(), "assets/user_logo.png");
+    ASSERT_EQ(copy_logo_to_assets(database_, first.string()).value(), "assets/user_logo.png");
+    ASSERT_EQ(copy_logo_to_assets(database_, second.string()).value(), "assets/user_logo.png");
     EXPECT_EQ(read_file(stored_logo()), "GIF89a");
 }
 
 TEST_F(Logo, ImportingTheStoredLogoItselfKeepsItIntact) {
     const fs::path source = temp_.path() / "logo.webp";
     write_file(source, "RIFF webp bytes");
-    ASSERT_TRUE(copy_logo_to_assets(folders_, source.string()));
-    auto again = copy_logo_to_assets(folders_, stored_logo().string());
+    ASSERT_TRUE(copy_logo_to_assets(database_, source.string()));
+    auto again = copy_logo_to_assets(database_, stored_logo().string());
     ASSERT_TRUE(again) << again.error();
     EXPECT_EQ(read_file(stored_logo()), "RIFF webp bytes");
 
     // Through a symbolic link as well.
     fs::create_symlink(stored_logo(), temp_.path() / "link.png");
-    ASSERT_TRUE(copy_logo_to_assets(folders_, (temp_.path() / "link.png").string()));
+    ASSERT_TRUE(copy_logo_to_assets(database_, (temp_.path() / "link.png").string()));
     EXPECT_EQ(read_file(stored_logo()), "RIFF webp bytes");
 }
 
 TEST_F(Logo, RefusesWhatIsNotAnAcceptedImageFile) {
     fs::create_directories(temp_.path() / "folder.png");
     const fs::path missing = temp_.path() / "missing.png";
-    EXPECT_EQ(copy_logo_to_assets(folders_, " " + missing.string()).error(),
+    EXPECT_EQ(copy_logo_to_assets(database_, " " + missing.string()).error(),
               "source is not a file: " + missing.string());
-    EXPECT_EQ(copy_logo_to_assets(folders_, (temp_.path() / "folder.png").string()).error(),
+    EXPECT_EQ(copy_logo_to_assets(database_, (temp_.path() / "folder.png").string()).error(),
               "source is not a file: " + (temp_.path() / "folder.png").string());
 
     // A NUL byte would make the checked file another one than the named one.
     write_file(temp_.path() / "secret", "not an image");
     const std::string cut = (temp_.path() / "secret").string() + std::string(1, '\0') + ".png";
-    EXPECT_EQ(copy_logo_to_assets(folders_, cut).error(), "source is not a file: " + cut);
+    EXPECT_EQ(copy_logo_to_assets(database_, cut).error(), "source is not a file: " + cut);
 
     const std::pair<const char*, const char*> cases[] = {
         {"drawing.svg", "unsupported image type '.svg' (allowed: png, jpg, jpeg, webp, gif)"},
@@ -86,7 +86,7 @@ TEST_F(Logo, RefusesWhatIsNotAnAcceptedImageFile) {
     for (const auto& [name, message] : cases) {
         const fs::path source = temp_.path() / name;
         write_file(source, "data");
-        EXPECT_EQ(copy_logo_to_assets(folders_, source.string()).error(), message) << name;
+        EXPECT_EQ(copy_logo_to_assets(database_, source.string()).error(), message) << name;
     }
     EXPECT_FALSE(fs::exists(data_dir() / "assets"));
     EXPECT_EQ(recorded_path(), std::nullopt);
@@ -115,7 +115,7 @@ TEST_F(Logo, FailuresAfterTheChecksKeepWhatIsDone) {
 
     // A folder where the stored logo goes: the copy fails and the row is not touched.
     fs::create_directories(stored_logo());
-    auto copied = copy_logo_to_assets(folders_, source.string());
+    auto copied = copy_logo_to_assets(database_, source.string());
     ASSERT_FALSE(copied);
     // The standard library refuses a destination that is not a regular file with EINVAL.
     EXPECT_EQ(copied.error(), "copy logo: Invalid argument");
@@ -124,7 +124,7 @@ TEST_F(Logo, FailuresAfterTheChecksKeepWhatIsDone) {
 
     // No table to update: the file stays copied.
     execute("DROP TABLE company_settings");
-    EXPECT_EQ(copy_logo_to_assets(folders_, source.string()).error(),
+    EXPECT_EQ(copy_logo_to_assets(database_, source.string()).error(),
               "update logo_path: no such table: company_settings");
     EXPECT_EQ(read_file(stored_logo()), "image");
 }
@@ -133,7 +133,7 @@ TEST_F(Logo, AMissingSettingsRowIsNotAFailure) {
     execute("DELETE FROM company_settings");
     const fs::path source = temp_.path() / "logo.png";
     write_file(source, "image");
-    EXPECT_EQ(copy_logo_to_assets(folders_, source.string()).value(), "assets/user_logo.png");
+    EXPECT_EQ(copy_logo_to_assets(database_, source.string()).value(), "assets/user_logo.png");
     EXPECT_EQ(query_text("SELECT count(*) FROM company_settings"), "0");
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "store/sqlite_handle.hpp"
+#include "store/statement.hpp"
 
 namespace tallio::store {
 namespace {

@@ -59,9 +59,9 @@ TEST_F(SqlMigrations, LaterLoadsApplyNothingAgain) {
     ASSERT_TRUE(service(table)->preload("sqlite:test.db"));
     auto again = service(table);
     ASSERT_TRUE(again->preload("sqlite:test.db"));
-    const auto loaded = handle_and_wait(*again, "load", {{"db", "sqlite:test.db"}});
+    const auto loaded = handle_and_wait(*again, tallio::store::SqlCommand::load, {{"db", "sqlite:test.db"}});
     ASSERT_TRUE(loaded) << loaded.error();
-    EXPECT_EQ(loaded.value(), "sqlite:test.db");
+    EXPECT_EQ(loaded.value().text, "\"sqlite:test.db\"");
 
     auto db = open_plain(file("test.db"));
     EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM t"), "1");
@@ -131,7 +131,7 @@ TEST_F(SqlMigrations, AddressesMustNameAFileInsideTheFolder) {
     auto sql = service();
     for (const char* address : {"sqlite:../escape.db", "sqlite:/tmp/escape.db", "sqlite:sub/escape.db",
                                 "sqlite:sub\\escape.db", "sqlite:..", "sqlite:.", "sqlite:", "escape.db"}) {
-        const auto loaded = handle_and_wait(*sql, "load", {{"db", address}});
+        const auto loaded = handle_and_wait(*sql, tallio::store::SqlCommand::load, {{"db", address}});
         ASSERT_FALSE(loaded) << address;
         EXPECT_THAT(loaded.error(), HasSubstr("invalid database address")) << address;
     }

@@ -8,20 +8,28 @@
 #include <string_view>
 
 #include "store/sql_service.hpp"
-#include "store/sqlite_handle.hpp"
+#include "store/statement.hpp"
 
 namespace tallio::testing {
 
+// Serves one command and waits for its reply, read back as a JSON value.
+inline Result<nlohmann::json> call(store::SqlService& service, store::SqlCommand command,
+                                   const nlohmann::json& args) {
+    auto reply = store::handle_and_wait(service, command, args);
+    if (!reply) return reply.failure();
+    return nlohmann::json::parse(reply.value().text);
+}
+
 inline Result<nlohmann::json> execute(store::SqlService& service, std::string_view db, std::string query,
                                       nlohmann::json values = nlohmann::json::array()) {
-    return store::handle_and_wait(service, "execute",
-                                  {{"db", db}, {"query", std::move(query)}, {"values", std::move(values)}});
+    return call(service, store::SqlCommand::execute,
+                {{"db", db}, {"query", std::move(query)}, {"values", std::move(values)}});
 }
 
 inline Result<nlohmann::json> select(store::SqlService& service, std::string_view db, std::string query,
                                      nlohmann::json values = nlohmann::json::array()) {
-    return store::handle_and_wait(service, "select",
-                                  {{"db", db}, {"query", std::move(query)}, {"values", std::move(values)}});
+    return call(service, store::SqlCommand::select,
+                {{"db", db}, {"query", std::move(query)}, {"values", std::move(values)}});
 }
 
 // A plain connection to a database file, outside the service.

@@ -14,9 +14,11 @@
 namespace {
 
 using nlohmann::json;
+using tallio::Reply;
 using tallio::Result;
-using tallio::store::handle_and_wait;
+using tallio::store::SqlCommand;
 using tallio::store::SqlService;
+using tallio::testing::call;
 using tallio::testing::execute;
 using tallio::testing::open_plain;
 using tallio::testing::scalar;
@@ -40,7 +42,7 @@ protected:
     SqlServiceTest()
         : sql_(SqlService::create([this]() -> Result<std::filesystem::path> { return dir_.path(); },
                                   tallio::store::app_migrations())) {
-        const auto loaded = handle_and_wait(*sql_, "load", {{"db", kDb}});
+        const auto loaded = call(*sql_, SqlCommand::load, {{"db", kDb}});
         EXPECT_TRUE(loaded) << loaded.error();
     }
 
@@ -70,7 +72,7 @@ protected:
 };
 
 TEST_F(SqlServiceTest, LoadAnswersTheIdentifierUsedByLaterRequests) {
-    EXPECT_EQ(ok(handle_and_wait(*sql_, "load", {{"db", kDb}})), kDb);
+    EXPECT_EQ(ok(call(*sql_, SqlCommand::load, {{"db", kDb}})), kDb);
     EXPECT_EQ(ok(select(*sql_, kDb, "SELECT company_name FROM company_settings WHERE id = 1")),
               json::parse(R"([{"company_name": ""}])"));
 }
@@ -102,44 +104,43 @@ TEST_F(SqlServiceTest, SelectMapsEachSqlTypeToJson) {
 }
 
 TEST_F(SqlServiceTest, MissingValuesMeanNoValues) {
-    EXPECT_EQ(ok(handle_and_wait(*sql_, "select", {{"db", kDb}, {"query", "SELECT 1 AS one"}})),
+    EXPECT_EQ(ok(call(*sql_, SqlCommand::select, {{"db", kDb}, {"query", "SELECT 1 AS one"}})),
               json::parse(R"([{"one": 1}])"));
 }
 
 TEST_F(SqlServiceTest, BadRequestsFailWithAMessageNamingTheProblem) {
     const struct {
-        const char* command;
+        SqlCommand command;
         json args;
         const char* message;
     } cases[] = {
-        {"select", {{"query", "SELECT 1"}}, "missing argument: db"},
-        {"select", {{"db", kDb}}, "missing argument: query"},
-        {"execute", {{"db", kDb}, {"query", 5}}, "invalid argument query: expected text"},
-        {"execute",
+        {SqlCommand::select, {{"query", "SELECT 1"}}, "missing argument: db"},
+        {SqlCommand::select, {{"db", kDb}}, "missing argument: query"},
+        {SqlCommand::execute, {{"db", kDb}, {"query", 5}}, "invalid argument query: expected text"},
+        {SqlCommand::execute,
          {{"db", kDb}, {"query", "SELECT $1"}, {"values", "a"}},
          "invalid argument values: expected an array"},
-        {"select", json::array(), "missing argument: db"},
-        {"select",
+        {SqlCommand::select, json::array(), "missing argument: db"},
+        {SqlCommand::select,
          {{"db", "sqlite:other.db"}, {"query", "SELECT 1"}},
          "database not loaded: sqlite:other.db"},
-        {"select",
+        {SqlCommand::select,
          {{"db", kDb}, {"query", "SELECT $1, $3"}, {"values", {1, 2}}},
          "no value for placeholder $3: 2 values given"},
-        {"select",
+        {SqlCommand::select,
          {{"db", kDb}, {"query", "SELECT ?"}, {"values", {1}}},
          "unsupported placeholder ?: use numbered placeholders $1, $2, ..."},
-        {"select",
+        {SqlCommand::select,
          {{"db", kDb}, {"query", "SELECT :name"}, {"values", {1}}},
          "unsupported placeholder :name: use numbered placeholders $1, $2, ..."},
-        {"execute",
+        {SqlCommand::execute,
          {{"db", kDb}, {"query", "SELECT $1"}, {"values", {json::array({1})}}},
          "value 1 cannot be bound: only text, numbers, booleans and null are SQL values"},
-        {"select", {{"db", kDb}, {"query", "SELEC 1"}}, "near \"SELEC\": syntax error"},
-        {"select", {{"db", kDb}, {"query", "  -- nothing"}}, "the query holds no statement"},
-        {"vacuum", {{"db", kDb}}, "unknown command: vacuum"},
+        {SqlCommand::select, {{"db", kDb}, {"query", "SELEC 1"}}, "near \"SELEC\": syntax error"},
+        {SqlCommand::select, {{"db", kDb}, {"query", "  -- nothing"}}, "the query holds no statement"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(failure(handle_and_wait(*sql_, c.command, c.args)), c.message) << c.args.dump();
+        EXPECT_EQ(failure(call(*sql_, c.command, c.args)), c.message) << c.args.dump();
     }
 }
 
@@ -206,7 +207,7 @@ TEST_F(SqlServiceTest, ALoadRollsBackAWriteGroupThatAReloadedPageLeftOpen) {
     ok(execute(*sql_, kDb, "BEGIN IMMEDIATE"));
     ok(execute(*sql_, kDb, "INSERT INTO clients (name) VALUES ('Ana')"));
 
-    ok(handle_and_wait(*sql_, "load", {{"db", kDb}}));
+    ok(call(*sql_, SqlCommand::load, {{"db", kDb}}));
 
     EXPECT_EQ(ok(select(*sql_, kDb, "SELECT count(*) AS n FROM clients")), json::parse(R"([{"n": 0}])"));
     ok(execute(*sql_, kDb, "BEGIN IMMEDIATE"));
@@ -237,9 +238,9 @@ TEST_F(SqlServiceTest, RequestsCompleteInArrivalOrder) {
     std::vector<int> completed;
     std::promise<void> all_done;
     for (int i = 0; i < kCount; ++i) {
-        sql_->handle("execute",
+        sql_->handle(SqlCommand::execute,
                      {{"db", kDb}, {"query", "INSERT INTO clients (name) VALUES ($1)"}, {"values", {i}}},
-                     [&, i](Result<json> result) {
+                     [&, i](Reply result) {
                          EXPECT_TRUE(result);
                          std::lock_guard lock(mutex);
                          completed.push_back(i);
@@ -259,23 +260,23 @@ TEST_F(SqlServiceTest, RequestsCompleteInArrivalOrder) {
 TEST_F(SqlServiceTest, CloseRunsWhatIsQueuedThenRefusesLaterRequests) {
     std::atomic<int> inserted = 0;
     for (int i = 0; i < 20; ++i) {
-        sql_->handle("execute", {{"db", kDb}, {"query", "INSERT INTO clients (name) VALUES ('x')"}},
-                     [&inserted](Result<json> result) { inserted += result ? 1 : 0; });
+        sql_->handle(SqlCommand::execute, {{"db", kDb}, {"query", "INSERT INTO clients (name) VALUES ('x')"}},
+                     [&inserted](Reply result) { inserted += result ? 1 : 0; });
     }
-    EXPECT_EQ(ok(handle_and_wait(*sql_, "close", {{"db", kDb}})), true);
+    EXPECT_EQ(ok(call(*sql_, SqlCommand::close, {{"db", kDb}})), true);
     EXPECT_EQ(inserted, 20);
-    EXPECT_EQ(ok(handle_and_wait(*sql_, "close", {{"db", kDb}})), false);
+    EXPECT_EQ(ok(call(*sql_, SqlCommand::close, {{"db", kDb}})), false);
     EXPECT_EQ(failure(select(*sql_, kDb, "SELECT 1")), "database not loaded: sqlite:app_data.db");
 
-    EXPECT_EQ(ok(handle_and_wait(*sql_, "load", {{"db", kDb}})), kDb);
+    EXPECT_EQ(ok(call(*sql_, SqlCommand::load, {{"db", kDb}})), kDb);
     EXPECT_EQ(ok(select(*sql_, kDb, "SELECT count(*) AS n FROM clients")), json::parse(R"([{"n": 20}])"));
 }
 
 TEST_F(SqlServiceTest, CloseAllFinishesQueuedWorkAndClosesEverything) {
     std::atomic<int> answered = 0;
     for (int i = 0; i < 50; ++i) {
-        sql_->handle("execute", {{"db", kDb}, {"query", "INSERT INTO clients (name) VALUES ('x')"}},
-                     [&answered](Result<json> result) { answered += result ? 1 : 0; });
+        sql_->handle(SqlCommand::execute, {{"db", kDb}, {"query", "INSERT INTO clients (name) VALUES ('x')"}},
+                     [&answered](Reply result) { answered += result ? 1 : 0; });
     }
     EXPECT_GT(open_descriptors(file()), 0);
     sql_->close_all();
@@ -290,8 +291,8 @@ TEST_F(SqlServiceTest, CloseAllFinishesQueuedWorkAndClosesEverything) {
 TEST_F(SqlServiceTest, DestroyingTheServiceAnswersEveryQueuedRequest) {
     std::atomic<int> answered = 0;
     for (int i = 0; i < 50; ++i) {
-        sql_->handle("execute", {{"db", kDb}, {"query", "INSERT INTO clients (name) VALUES ('x')"}},
-                     [&answered](Result<json>) { ++answered; });
+        sql_->handle(SqlCommand::execute, {{"db", kDb}, {"query", "INSERT INTO clients (name) VALUES ('x')"}},
+                     [&answered](Reply) { ++answered; });
     }
     sql_.reset();
     EXPECT_EQ(answered, 50);

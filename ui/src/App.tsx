@@ -1,6 +1,6 @@
 import { useEffect, useState } from "react";
 import { screens } from "./shell/screens";
-import type { Section } from "./shell/sections";
+import type { Section } from "./ui/navigation";
 import { HostRequired } from "./shell/HostRequired";
 import { InitFailure } from "./shell/InitFailure";
 import { LoadingView } from "./shell/LoadingView";

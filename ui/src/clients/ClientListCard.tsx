@@ -2,7 +2,7 @@ import { Trash2 } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { Card } from "../ui/components/Card";
 import { Spinner } from "../ui/components/Spinner";
-import type { ClientEntry } from "./repository";
+import type { ClientEntry } from "../domain/client";
 
 /** The tax id and the e-mail that are present, joined by a middle dot; empty when neither is. */
 export function clientDetails(client: Pick<ClientEntry, "tax_id" | "email">): string {

@@ -3,7 +3,7 @@ import { PageHeader } from "../ui/components/PageHeader";
 import { useConfirm } from "../ui/components/useConfirm";
 import { AddClientCard } from "./AddClientCard";
 import { ClientListCard } from "./ClientListCard";
-import type { ClientEntry } from "./repository";
+import type { ClientEntry } from "../domain/client";
 import { useClientDirectory } from "./useClientDirectory";
 
 /** The client directory: add clients, see the list, delete after confirming. */

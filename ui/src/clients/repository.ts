@@ -1,9 +1,6 @@
-import type { Client } from "../documents/types";
+import type { ClientEntry } from "../domain/client";
 import { getDatabase } from "../store/sql";
 import { queueWrite, runInTransaction } from "../store/writeQueue";
-
-/** One client as the directory lists it. */
-export type ClientEntry = Pick<Client, "id" | "name" | "tax_id" | "email">;
 
 /** A client as typed in the form. */
 export interface NewClient {

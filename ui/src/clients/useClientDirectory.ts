@@ -1,13 +1,8 @@
 import { useCallback, useEffect, useState } from "react";
 import { failureMessage } from "../store/host";
 import { useMounted } from "../ui/components/useMounted";
-import {
-  deleteClient,
-  listClients,
-  saveClient,
-  type ClientEntry,
-  type NewClient,
-} from "./repository";
+import type { ClientEntry } from "../domain/client";
+import { deleteClient, listClients, saveClient, type NewClient } from "./repository";
 
 export interface ClientDirectory {
   clients: ClientEntry[];

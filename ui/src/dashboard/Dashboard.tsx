@@ -1,6 +1,6 @@
 import { FilePlus, FileText, Receipt, Users } from "lucide-react";
 import { useTranslation } from "react-i18next";
-import type { ScreenProps } from "../shell/screens";
+import type { ScreenProps } from "../ui/navigation";
 import { ErrorBox } from "../ui/components/ErrorBox";
 import { PageHeader } from "../ui/components/PageHeader";
 import { Spinner } from "../ui/components/Spinner";

@@ -1,9 +1,9 @@
 import { FilePlus, Plus } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { formattingLocale } from "../i18n";
-import type { Section } from "../shell/sections";
-import { formatSummaryAmount, formatSummaryDate, typeLabelKey } from "../documents/summaryFormat";
-import type { DocumentSummary } from "../documents/types";
+import type { Section } from "../ui/navigation";
+import { formatSummaryAmount, formatSummaryDate, typeLabelKey } from "../documents";
+import type { DocumentSummary } from "../domain/document";
 import { Card } from "../ui/components/Card";
 
 const EMPTY_BUTTON =

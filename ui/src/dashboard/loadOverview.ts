@@ -1,6 +1,6 @@
-import { countClients } from "../clients/repository";
-import { documentStats, recentDocuments } from "../documents/repository";
-import type { DocumentSummary } from "../documents/types";
+import { countClients } from "../clients";
+import { documentStats, recentDocuments } from "../documents";
+import type { DocumentSummary } from "../domain/document";
 import { getCompanySettings } from "../store/commands";
 
 export interface Overview {

@@ -2,7 +2,7 @@ import { useState } from "react";
 import { DocumentEditor } from "./editor/DocumentEditor";
 import { DocumentList } from "./list/DocumentList";
 import { NoticeProvider } from "./notice/NoticeProvider";
-import type { DocumentType } from "./types";
+import type { DocumentType } from "../domain/document";
 
 type View = { kind: "list" } | { kind: "edit"; documentId: number | null; type: DocumentType };
 

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { defaultSettings } from "../settings/companySettings";
+import { defaultSettings } from "../domain/companySettings";
 import {
   blankItem,
   computeTotals,
@@ -9,7 +9,7 @@ import {
   round2,
   type DocumentRow,
 } from "./model";
-import type { Document, DocumentItem } from "./types";
+import type { Document, DocumentItem } from "../domain/document";
 
 function line(qty: number, unit_price: number, concept = ""): DocumentItem {
   return { ...blankItem(), qty, unit_price, concept };

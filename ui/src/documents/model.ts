@@ -1,6 +1,8 @@
-import type { CompanySettings } from "../settings/companySettings";
+import type { CompanySettings } from "../domain/companySettings";
 import { suggestedNumber } from "./numbering";
-import type { Client, Document, DocumentItem, DocumentType } from "./types";
+import type { Client } from "../domain/client";
+import { todayUtc } from "../domain/dates";
+import type { Document, DocumentItem, DocumentType } from "../domain/document";
 
 /**
  * Rounds an amount to cents: a tiny absolute lift for values just under a half cent, halves go up
@@ -38,11 +40,6 @@ export function blankItem(position = 0): DocumentItem {
   return { position, concept: "", qty: 1, unit_price: 0, line_total: 0, _key: crypto.randomUUID() };
 }
 
-/** Today's calendar date in UTC as YYYY-MM-DD. */
-export function todayUtc(now: Date = new Date()): string {
-  return now.toISOString().slice(0, 10);
-}
-
 /** A fresh draft of the given type, numbered and taxed from the company settings, with one blank line. */
 export function newDocument(type: DocumentType, settings: CompanySettings): Document {
   return {
@@ -72,7 +69,10 @@ export function isStored(doc: Document): doc is Document & { id: number } {
 }
 
 /** A `documents` row as the repository reads it: the document's own columns, without lines or client. */
-export type DocumentRow = Omit<Document, "id" | "client" | "items" | "created_at" | "updated_at"> & {
+export type DocumentRow = Omit<
+  Document,
+  "id" | "client" | "items" | "created_at" | "updated_at"
+> & {
   id: number;
   created_at: string;
   updated_at: string;

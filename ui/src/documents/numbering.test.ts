@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { defaultSettings } from "../settings/companySettings";
+import { defaultSettings } from "../domain/companySettings";
 import { numberingColumns, suggestedNumber } from "./numbering";
 
 describe("suggestedNumber", () => {

@@ -1,5 +1,4 @@
-import type { CompanySettings } from "../settings/companySettings";
-import type { DocumentType } from "./types";
+import type { CompanySettings } from "../domain/companySettings";
 
 /** The settings fields that number one document type. */
 export interface NumberingColumns {
@@ -8,14 +7,14 @@ export interface NumberingColumns {
 }
 
 /** Invoices number from the invoice prefix and counter; every other type from the quote pair. */
-export function numberingColumns(type: DocumentType | string): NumberingColumns {
+export function numberingColumns(type: string): NumberingColumns {
   return type === "invoice"
     ? { prefix: "invoice_prefix", counter: "next_invoice_no" }
     : { prefix: "quote_prefix", counter: "next_quote_no" };
 }
 
 /** The number offered to a new document: the type's prefix immediately followed by its counter. */
-export function suggestedNumber(type: DocumentType | string, settings: CompanySettings): string {
+export function suggestedNumber(type: string, settings: CompanySettings): string {
   const { prefix, counter } = numberingColumns(type);
   return `${settings[prefix]}${String(settings[counter])}`;
 }

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { defaultSettings } from "../settings/companySettings";
-import { deleteClient, saveClient } from "../clients/repository";
+import { defaultSettings } from "../domain/companySettings";
+import { deleteClient, saveClient } from "../clients";
 import { installFakeHost, removeFakeHost } from "../testing/fakeHost";
 import { createSqliteService, type SqliteService } from "../testing/sqliteService";
 import { blankItem, computeTotals, newDocument } from "./model";
@@ -12,7 +12,7 @@ import {
   recentDocuments,
 } from "./repository";
 import { saveDocument } from "./saveDocument";
-import type { Document, DocumentType } from "./types";
+import type { Document, DocumentType } from "../domain/document";
 
 let sql: SqliteService;
 

@@ -1,7 +1,8 @@
 import { getDatabase } from "../store/sql";
 import { queueWrite } from "../store/writeQueue";
 import { documentFromRows, type DocumentRow, type ItemRow } from "./model";
-import type { Client, Document, DocumentSummary } from "./types";
+import type { Client } from "../domain/client";
+import type { Document, DocumentSummary } from "../domain/document";
 
 const SUMMARY_QUERY = `SELECT d.id, d.type, d.number, d.status, c.name AS client_name, d.issue_date, d.total, d.currency_symbol
 FROM documents d LEFT JOIN clients c ON c.id = d.client_id

@@ -3,7 +3,7 @@ import { runInTransaction } from "../store/writeQueue";
 import { isStored, itemToRow } from "./model";
 import { numberingColumns } from "./numbering";
 import { getDocument } from "./repository";
-import type { Document } from "./types";
+import type { Document } from "../domain/document";
 
 const COLUMNS = [
   "type",

@@ -33,6 +33,6 @@ export function shownStatus(status: string): ShownStatus {
 }
 
 /** The translation key of a document's type: quotes are quotes, everything else an invoice. */
-export function typeLabelKey(type: string): string {
+export function typeLabelKey(type: string): "documents.type_quote" | "documents.type_invoice" {
   return type === "quote" ? "documents.type_quote" : "documents.type_invoice";
 }

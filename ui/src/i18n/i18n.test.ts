@@ -10,6 +10,7 @@ import {
   isSupported,
   restoreStoredLanguage,
   switchLanguage,
+  type TranslationKey,
 } from ".";
 
 function flatten(table: object, prefix = ""): Record<string, string> {
@@ -67,7 +68,9 @@ describe("look-up", () => {
   it("falls back to Spanish for a key the current language lacks", async () => {
     i18n.addResource("es", "translation", "probe.only_spanish", "solo en español");
     await switchLanguage("pt");
-    expect(i18n.t("probe.only_spanish")).toBe("solo en español");
+    // The key exists only since the line above, so the tables' key type does not know it.
+    const probe = "probe.only_spanish" as TranslationKey;
+    expect(i18n.t(probe)).toBe("solo en español");
   });
 });
 

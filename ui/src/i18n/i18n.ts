@@ -1,4 +1,4 @@
-import i18next from "i18next";
+import i18next, { type ParseKeys } from "i18next";
 import { initReactI18next } from "react-i18next";
 import { en } from "./locales/en";
 import { es } from "./locales/es";
@@ -8,6 +8,9 @@ import { pt } from "./locales/pt";
 export const SUPPORTED_LANGUAGES = ["es", "en", "pt"] as const;
 export type Language = (typeof SUPPORTED_LANGUAGES)[number];
 export const DEFAULT_LANGUAGE: Language = "es";
+
+/** Every key the tables hold, as `t` accepts it. */
+export type TranslationKey = ParseKeys;
 
 /**
  * The one translation instance, ready as soon as this module is imported (before the first render):

@@ -1,4 +1,10 @@
-export { DEFAULT_LANGUAGE, i18n, SUPPORTED_LANGUAGES, type Language } from "./i18n";
+export {
+  DEFAULT_LANGUAGE,
+  i18n,
+  SUPPORTED_LANGUAGES,
+  type Language,
+  type TranslationKey,
+} from "./i18n";
 export {
   currentLanguage,
   formattingLocale,

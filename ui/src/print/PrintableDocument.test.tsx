@@ -1,7 +1,7 @@
 import { cleanup, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { Document } from "../documents/types";
-import { defaultSettings, type CompanySettings } from "../settings/companySettings";
+import type { Document } from "../domain/document";
+import { defaultSettings, type CompanySettings } from "../domain/companySettings";
 import { PrintableDocument } from "./PrintableDocument";
 
 const NBSP = "\u00a0";

@@ -1,7 +1,7 @@
 import type { Ref } from "react";
-import type { Document } from "../documents/types";
-import type { CompanySettings } from "../settings/companySettings";
-import { todayUtc } from "../documents/model";
+import type { Document } from "../domain/document";
+import type { CompanySettings } from "../domain/companySettings";
+import { todayUtc } from "../domain/dates";
 import { formatDate, formatMoney, plainNumber } from "./format";
 import "./print.css";
 

@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { switchLanguage } from "../i18n";
 import { installFakeHost, removeFakeHost, type FakeHost } from "../testing/fakeHost";
 import { CompanyForm } from "./CompanyForm";
-import { defaultSettings, type CompanySettings } from "./companySettings";
+import { defaultSettings, type CompanySettings } from "../domain/companySettings";
 
 const stored: CompanySettings = {
   ...defaultSettings(),

@@ -1,7 +1,7 @@
 import type { LucideIcon } from "lucide-react";
 import type { ReactNode } from "react";
 import { Card } from "../ui/components/Card";
-import type { CompanySettings } from "./companySettings";
+import type { CompanySettings } from "../domain/companySettings";
 
 /** What a card of the company form gets: the working record and a way to change its fields. */
 export interface RecordCardProps {

@@ -1,4 +1,4 @@
-import { assetUrl, openFileDialog, resolveAssetPath } from "../store/commands";
+import { openFileDialog } from "../store/commands";
 
 /** The image types a logo may have; the same list makes the open dialog's filter. */
 export const LOGO_EXTENSIONS = ["png", "jpg", "jpeg", "webp", "gif"];
@@ -14,14 +14,4 @@ export async function chooseLogoFile(title: string): Promise<string | null> {
   if (typeof chosen === "string") return chosen;
   if (Array.isArray(chosen) && chosen.length === 1) return chosen[0];
   return null;
-}
-
-/** The address of the stored logo for an image element; null when there is none or it cannot be found. */
-export async function logoPreviewUrl(logoPath: string | null): Promise<string | null> {
-  if (!logoPath) return null;
-  try {
-    return assetUrl(await resolveAssetPath(logoPath));
-  } catch {
-    return null;
-  }
 }

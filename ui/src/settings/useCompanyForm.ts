@@ -3,8 +3,9 @@ import { useTranslation } from "react-i18next";
 import { copyLogoToAssets, getCompanySettings, saveCompanySettings } from "../store/commands";
 import { failureMessage } from "../store/host";
 import { useMounted } from "../ui/components/useMounted";
-import { defaultSettings, withDefaults, type CompanySettings } from "./companySettings";
-import { chooseLogoFile, logoPreviewUrl } from "./logo";
+import { defaultSettings, withDefaults, type CompanySettings } from "../domain/companySettings";
+import { storedLogoUrl } from "../store/logoUrl";
+import { chooseLogoFile } from "./logo";
 import { useNotice, type Notice } from "../ui/components/useNotice";
 
 /** How long the form's notices stay on screen. */
@@ -68,7 +69,7 @@ export function useCompanyForm(): CompanyForm {
         if (!isMounted()) return;
         replace(stored);
         setRecordRead(true);
-        const url = await logoPreviewUrl(stored.logo_path);
+        const url = await storedLogoUrl(stored.logo_path);
         if (isMounted()) setPreviewUrl(url);
       } catch (failure) {
         if (isMounted()) showFailure(failure);
@@ -102,7 +103,7 @@ export function useCompanyForm(): CompanyForm {
       const next = { ...working.current, logo_path: relative };
       replace(next);
       await saveCompanySettings(next);
-      const url = await logoPreviewUrl(relative);
+      const url = await storedLogoUrl(relative);
       if (!isMounted()) return;
       setPreviewUrl(url);
       showSaved();

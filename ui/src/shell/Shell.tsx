@@ -1,6 +1,7 @@
 import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
-import { SECTIONS, type Section } from "./sections";
+import type { Section } from "../ui/navigation";
+import { SECTIONS } from "./sections";
 
 export interface ShellProps {
   section: Section;

@@ -1,15 +1,9 @@
 import type { ComponentType } from "react";
-import { ClientsScreen } from "../clients/ClientsScreen";
-import { Dashboard } from "../dashboard/Dashboard";
-import { DocumentsScreen } from "../documents/DocumentsScreen";
-import { SettingsScreen } from "../settings/SettingsScreen";
-import type { Section } from "./sections";
-
-/** What the shell gives every screen. Only the dashboard uses `onNavigate`. */
-export interface ScreenProps {
-  /** Switches the shell to another section, exactly as a sidebar click does. */
-  onNavigate: (section: Section) => void;
-}
+import { ClientsScreen } from "../clients";
+import { Dashboard } from "../dashboard";
+import { DocumentsScreen } from "../documents";
+import { SettingsScreen } from "../settings";
+import type { ScreenProps, Section } from "../ui/navigation";
 
 /** The screen shown in the content area for each section. */
 export const screens: Record<Section, ComponentType<ScreenProps>> = {

@@ -1,9 +1,9 @@
 import { FileText, LayoutDashboard, Settings, Users, type LucideIcon } from "lucide-react";
-
-export type Section = "dashboard" | "documents" | "clients" | "settings";
+import type { TranslationKey } from "../i18n";
+import type { Section } from "../ui/navigation";
 
 /** The sidebar's sections, in their fixed order. */
-export const SECTIONS: readonly { id: Section; labelKey: string; Icon: LucideIcon }[] = [
+export const SECTIONS: readonly { id: Section; labelKey: TranslationKey; Icon: LucideIcon }[] = [
   { id: "dashboard", labelKey: "nav.dashboard", Icon: LayoutDashboard },
   { id: "documents", labelKey: "nav.documents", Icon: FileText },
   { id: "clients", labelKey: "nav.clients", Icon: Users },

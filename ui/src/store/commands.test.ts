@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { defaultSettings } from "../settings/companySettings";
+import { defaultSettings } from "../domain/companySettings";
 import { installFakeHost, removeFakeHost } from "../testing/fakeHost";
 import * as commands from "./commands";
 import { failureMessage } from "./host";

@@ -1,4 +1,4 @@
-import type { CompanySettings } from "../settings/companySettings";
+import type { CompanySettings } from "../domain/companySettings";
 import { convertFileSrc, invoke } from "./host";
 
 /** The folders `ensure_app_data` prepared. */

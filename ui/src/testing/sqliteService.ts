@@ -6,7 +6,7 @@
 import Database from "better-sqlite3";
 import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
-import type { SqlValue } from "../store/sql";
+import { DATABASE_ADDRESS, type SqlValue } from "../store/sql";
 import type { CommandHandler } from "./fakeHost";
 
 const schema = readFileSync(resolve(import.meta.dirname, "../../../store/schema.sql"), "utf8");
@@ -32,8 +32,7 @@ export function createSqliteService(): SqliteService {
   const statements: string[] = [];
 
   function prepare(args: Record<string, unknown>) {
-    if (args.db !== "sqlite:app_data.db")
-      throw new Error(`database ${String(args.db)} is not loaded`);
+    if (args.db !== DATABASE_ADDRESS) throw new Error(`database ${String(args.db)} is not loaded`);
     if (!Array.isArray(args.values)) throw new Error("invalid args `values`: expected a list");
     const query = String(args.query);
     statements.push(query);

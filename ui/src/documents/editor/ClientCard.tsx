@@ -1,5 +1,5 @@
 import { User } from "lucide-react";
-import type { ClientEntry } from "../../clients/repository";
+import type { ClientEntry } from "../../domain/client";
 import type { DocumentEdit } from "./documentEdits";
 import { EditorCard } from "./EditorCard";
 import { FIELD_LABEL } from "./styles";

@@ -6,7 +6,7 @@ import { DecimalField } from "./DecimalField";
 function field(value: number) {
   const onCommit = vi.fn<(value: number) => void>();
   render(<DecimalField label="Cantidad" placeholder="1" value={value} onCommit={onCommit} />);
-  return { input: screen.getByRole("textbox", { name: "Cantidad" }) as HTMLInputElement, onCommit };
+  return { input: screen.getByRole<HTMLInputElement>("textbox", { name: "Cantidad" }), onCommit };
 }
 
 describe("DecimalField", () => {

@@ -1,5 +1,5 @@
 import { Calendar, FileText } from "lucide-react";
-import type { Document, DocumentType } from "../types";
+import type { Document, DocumentType } from "../../domain/document";
 import type { DocumentEdit } from "./documentEdits";
 import { EditorCard } from "./EditorCard";
 import { FIELD_LABEL } from "./styles";

@@ -5,7 +5,7 @@ import { exportPdf, printDocument } from "../../export";
 import { installAppHost, type AppHost } from "../../testing/appHost";
 import { removeFakeHost, type CommandHandler } from "../../testing/fakeHost";
 import { NoticeProvider } from "../notice/NoticeProvider";
-import type { Document, DocumentType } from "../types";
+import type { Document, DocumentType } from "../../domain/document";
 import { DocumentEditor } from "./DocumentEditor";
 
 // Whole screens over a real SQLite database: allow for a busy machine.

@@ -1,6 +1,6 @@
 import { Trash2 } from "lucide-react";
 import { memo } from "react";
-import type { DocumentItem } from "../types";
+import type { DocumentItem } from "../../domain/document";
 import { DecimalField } from "./DecimalField";
 import type { DocumentEdit } from "./documentEdits";
 import { FIELD_LABEL } from "./styles";

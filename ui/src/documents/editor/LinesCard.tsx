@@ -1,5 +1,5 @@
 import { Plus } from "lucide-react";
-import type { DocumentItem } from "../types";
+import type { DocumentItem } from "../../domain/document";
 import type { DocumentEdit } from "./documentEdits";
 import { LineRow } from "./LineRow";
 import { CARD } from "./styles";

@@ -6,9 +6,9 @@ import {
   PRINT_ROOT_ID,
   PrintableDocument,
 } from "../../print";
-import type { CompanySettings } from "../../settings/companySettings";
+import type { CompanySettings } from "../../domain/companySettings";
 import { Spinner } from "../../ui/components/Spinner";
-import type { Document } from "../types";
+import type { Document } from "../../domain/document";
 
 export interface PreviewOverlayProps {
   document: Document;

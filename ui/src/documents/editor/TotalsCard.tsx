@@ -1,6 +1,6 @@
 import { Save } from "lucide-react";
 import { Spinner } from "../../ui/components/Spinner";
-import type { Document } from "../types";
+import type { Document } from "../../domain/document";
 import type { DocumentEdit } from "./documentEdits";
 import { RateField } from "./RateField";
 import { CARD, ICON, PRIMARY_BUTTON, SECONDARY_BUTTON } from "./styles";

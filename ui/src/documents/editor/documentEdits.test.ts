@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
-import { defaultSettings } from "../../settings/companySettings";
+import { defaultSettings } from "../../domain/companySettings";
 import { blankItem, computeTotals, newDocument } from "../model";
-import type { Document } from "../types";
+import type { Document } from "../../domain/document";
 import { applyEdit, type DocumentEdit, type EditContext } from "./documentEdits";
 
 const context: EditContext = {

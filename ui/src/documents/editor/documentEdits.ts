@@ -1,8 +1,8 @@
-import type { ClientEntry } from "../../clients/repository";
-import type { CompanySettings } from "../../settings/companySettings";
+import type { CompanySettings } from "../../domain/companySettings";
 import { blankItem, computeTotals } from "../model";
 import { suggestedNumber } from "../numbering";
-import type { Client, Document, DocumentItem, DocumentType } from "../types";
+import type { Client, ClientEntry } from "../../domain/client";
+import type { Document, DocumentItem, DocumentType } from "../../domain/document";
 
 /** One change the user makes to the document on screen. */
 export type DocumentEdit =

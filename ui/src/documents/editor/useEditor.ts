@@ -1,13 +1,15 @@
 import { useCallback, useEffect, useReducer, useRef, useState } from "react";
-import { listClients, type ClientEntry } from "../../clients/repository";
+import { listClients } from "../../clients";
+import type { ClientEntry } from "../../domain/client";
 import { exportPdf, pdfFileName, printDocument } from "../../export";
-import { withDefaults, type CompanySettings } from "../../settings/companySettings";
-import { assetUrl, getCompanySettings, resolveAssetPath } from "../../store/commands";
+import { withDefaults, type CompanySettings } from "../../domain/companySettings";
+import { getCompanySettings } from "../../store/commands";
+import { storedLogoUrl } from "../../store/logoUrl";
 import { failureMessage } from "../../store/host";
 import { computeTotals, newDocument } from "../model";
 import { getDocument } from "../repository";
 import { saveDocument } from "../saveDocument";
-import type { Document, DocumentType } from "../types";
+import type { Document, DocumentType } from "../../domain/document";
 import { useMounted } from "../../ui/components/useMounted";
 import { useShowNotice } from "../notice/NoticeProvider";
 import { applyEdit, type DocumentEdit } from "./documentEdits";
@@ -57,20 +59,10 @@ function reducer(state: EditorState, action: EditorAction): EditorState {
   }
 }
 
-async function loadLogo(settings: CompanySettings): Promise<string | null> {
-  if (!settings.logo_path) return null;
-  try {
-    return assetUrl(await resolveAssetPath(settings.logo_path));
-  } catch {
-    // Without a readable logo the preview shows the page without one.
-    return null;
-  }
-}
-
 async function openEditor(documentId: number | null, initialType: DocumentType) {
   const [stored, clients] = await Promise.all([getCompanySettings(), listClients()]);
   const settings = withDefaults(stored);
-  const logoUrl = await loadLogo(settings);
+  const logoUrl = await storedLogoUrl(settings.logo_path);
   let document: Document;
   if (documentId !== null) {
     const loaded = await getDocument(documentId);

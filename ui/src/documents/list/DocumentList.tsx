@@ -5,7 +5,7 @@ import { ErrorBox } from "../../ui/components/ErrorBox";
 import { PageHeader } from "../../ui/components/PageHeader";
 import { Spinner } from "../../ui/components/Spinner";
 import { useConfirm } from "../../ui/components/useConfirm";
-import type { DocumentSummary, DocumentType } from "../types";
+import type { DocumentSummary, DocumentType } from "../../domain/document";
 import { DocumentsTable } from "./DocumentsTable";
 import { useDocumentList } from "./useDocumentList";
 

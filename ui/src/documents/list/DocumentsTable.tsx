@@ -2,7 +2,7 @@ import { Pencil, Trash2 } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { formattingLocale } from "../../i18n";
 import { formatSummaryAmount, formatSummaryDate } from "../summaryFormat";
-import type { DocumentSummary } from "../types";
+import type { DocumentSummary } from "../../domain/document";
 import { StatusPill } from "./StatusPill";
 import { TypePill } from "./TypePill";
 

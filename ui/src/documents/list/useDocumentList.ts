@@ -3,7 +3,7 @@ import { failureMessage } from "../../store/host";
 import { useLoaded } from "../../ui/components/useLoaded";
 import { useMounted } from "../../ui/components/useMounted";
 import { deleteDocument, listDocuments } from "../repository";
-import type { DocumentSummary } from "../types";
+import type { DocumentSummary } from "../../domain/document";
 
 /**
  * The documents list while it is shown: read when it appears, re-read after a delete (without the

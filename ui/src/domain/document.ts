@@ -1,15 +1,4 @@
-/** A client's details as a document carries them (in memory only; documents store `client_id`). */
-export interface Client {
-  id: number;
-  name: string;
-  tax_id: string | null;
-  address?: string | null;
-  email: string | null;
-  phone?: string | null;
-  notes?: string | null;
-  created_at: string;
-  updated_at: string;
-}
+import type { Client } from "./client";
 
 export type DocumentType = "invoice" | "quote";
 
@@ -30,7 +19,8 @@ export interface DocumentItem {
 /** One quote or invoice with its lines. */
 export interface Document {
   id?: number;
-  type: DocumentType | string;
+  /** A `DocumentType` when written here; a stored row may hold any text. */
+  type: string;
   number: string;
   status: string;
   client_id: number | null;

@@ -1,15 +1,15 @@
-#include "store/database_worker.hpp"
+#include "store/serial_worker.hpp"
 
 #include <cstdlib>
 #include <utility>
 
 namespace tallio::store {
 
-DatabaseWorker::DatabaseWorker() : thread_([this] { run(); }) {}
+SerialWorker::SerialWorker(Task at_end) : at_end_(std::move(at_end)), thread_([this] { run(); }) {}
 
-DatabaseWorker::~DatabaseWorker() { finish(); }
+SerialWorker::~SerialWorker() { finish(); }
 
-void DatabaseWorker::post(Task task) {
+void SerialWorker::post(Task task) {
     {
         std::lock_guard lock(mutex_);
         if (stopping_) std::abort();
@@ -18,7 +18,7 @@ void DatabaseWorker::post(Task task) {
     wake_.notify_one();
 }
 
-void DatabaseWorker::stop() {
+void SerialWorker::stop() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -26,12 +26,12 @@ void DatabaseWorker::stop() {
     wake_.notify_one();
 }
 
-void DatabaseWorker::finish() {
+void SerialWorker::finish() {
     stop();
     if (thread_.joinable()) thread_.join();
 }
 
-void DatabaseWorker::run() {
+void SerialWorker::run() {
     for (;;) {
         Task task;
         {
@@ -41,9 +41,9 @@ void DatabaseWorker::run() {
             task = std::move(tasks_.front());
             tasks_.pop_front();
         }
-        task(connection_);
+        task();
     }
-    connection_.reset();
+    if (at_end_) at_end_();
     ended_ = true;
 }
 

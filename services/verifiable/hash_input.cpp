@@ -1,0 +1,51 @@
+#include "services/verifiable/hash_input.hpp"
+
+#include <initializer_list>
+#include <utility>
+
+namespace tallio::services::verifiable {
+namespace {
+
+using Pair = std::pair<const char*, const std::string*>;
+
+std::string join(std::initializer_list<Pair> pairs) {
+    std::string text;
+    for (const auto& [name, value] : pairs) {
+        if (!text.empty()) text += '&';
+        text.append(name).append("=").append(trim_record_value(*value));
+    }
+    return text;
+}
+
+bool is_trimmed(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+
+}  // namespace
+
+std::string trim_record_value(const std::string& value) {
+    std::size_t begin = 0;
+    std::size_t end = value.size();
+    while (begin < end && is_trimmed(value[begin])) ++begin;
+    while (end > begin && is_trimmed(value[end - 1])) --end;
+    return value.substr(begin, end - begin);
+}
+
+std::string registration_hash_input(const RegistrationValues& v) {
+    return join({{"IDEmisorFactura", &v.issuer_tax_id},
+                 {"NumSerieFactura", &v.number},
+                 {"FechaExpedicionFactura", &v.issue_date},
+                 {"TipoFactura", &v.invoice_type},
+                 {"CuotaTotal", &v.tax_total},
+                 {"ImporteTotal", &v.grand_total},
+                 {"Huella", &v.previous_hash},
+                 {"FechaHoraHusoGenRegistro", &v.generated_at}});
+}
+
+std::string cancellation_hash_input(const CancellationValues& v) {
+    return join({{"IDEmisorFacturaAnulada", &v.issuer_tax_id},
+                 {"NumSerieFacturaAnulada", &v.number},
+                 {"FechaExpedicionFacturaAnulada", &v.issue_date},
+                 {"Huella", &v.previous_hash},
+                 {"FechaHoraHusoGenRegistro", &v.generated_at}});
+}
+
+}  // namespace tallio::services::verifiable

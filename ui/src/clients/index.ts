@@ -1,0 +1,2 @@
+export { ClientsScreen } from "./ClientsScreen";
+export { countClients, deleteClient, listClients, saveClient } from "./repository";
