@@ -45,10 +45,12 @@ e2e-build: ui
 	cmake -S . -B $(E2E_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLIO_AUTOMATION=ON -DTALLIO_BUILD_TESTS=ON $(CMAKE_FLAGS)
 	cmake --build $(E2E_DIR) -j $(JOBS)
 
-# The Debian package, build/package/tallio-local_<version>_<arch>.deb, installing under /usr.
+# The Debian package, build/package/deb/tallio-local_<version>_<arch>.deb, installing under /usr.
+# Only the program the package installs and the package's files are built, not the test suites.
 package: ui
-	cmake -S . -B $(PACKAGE_DIR) -DCMAKE_BUILD_TYPE=Release -DTALLIO_AUTOMATION=OFF -DTALLIO_BUILD_TESTS=OFF -DTALLIO_PACKAGE=ON -DCMAKE_INSTALL_PREFIX=/usr $(CMAKE_FLAGS)
-	cmake --build $(PACKAGE_DIR) -j $(JOBS)
+	cmake -S . -B $(PACKAGE_DIR) -DCMAKE_BUILD_TYPE=Release -DTALLIO_AUTOMATION=OFF -DTALLIO_BUILD_TESTS=OFF \
+		-DTALLIO_PACKAGE=ON $(CMAKE_FLAGS)
+	cmake --build $(PACKAGE_DIR) -j $(JOBS) --target tallio_package_contents
 	cd $(PACKAGE_DIR) && cpack -G DEB
 
 run: build
@@ -106,9 +108,14 @@ test-ui:
 test-e2e:
 	cd e2e && npm test
 
-# Checks the desktop entry, the AppStream data and the package, and installs it once.
-test-package: package
-	scripts/check-package $(PACKAGE_DIR)
+# The package built in the test build's tree, whose libraries it shares (only the host's own files
+# are compiled again), then checked: desktop entry, AppStream data, lintian, and an install where
+# the run is root (scripts/check-package).
+test-package:
+	cmake -S . -B $(E2E_DIR) -DTALLIO_PACKAGE=ON
+	cmake --build $(E2E_DIR) -j $(JOBS) --target tallio_package_contents
+	cd $(E2E_DIR) && cpack -G DEB
+	scripts/check-package $(E2E_DIR)/deb
 
 bench: ui
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DTALLIO_AUTOMATION=ON -DTALLIO_BUILD_TESTS=OFF -DTALLIO_BUILD_BENCH=ON $(CMAKE_FLAGS)

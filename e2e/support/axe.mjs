@@ -8,8 +8,9 @@ const axeSource = readFileSync(
 );
 
 /**
- * The violations axe-core finds in the page as it is now: [{id, impact, nodes: [{target, html}]}].
- * Injects axe-core the first time in each page load.
+ * The violations axe-core finds in the page as it is now:
+ * [{id, impact, nodes: [{target, html, fgColor}]}], `fgColor` being the text colour of a contrast
+ * failure. Injects axe-core the first time in each page load.
  */
 export async function axeViolations(driver) {
   await driver.executeScript(`if (!window.axe) { ${axeSource} }`);
@@ -19,7 +20,11 @@ export async function axeViolations(driver) {
        (results) => done(results.violations.map((v) => ({
          id: v.id,
          impact: v.impact,
-         nodes: v.nodes.map((n) => ({ target: n.target.join(" "), html: n.html.slice(0, 160) })),
+         nodes: v.nodes.map((n) => ({
+           target: n.target.join(" "),
+           html: n.html.slice(0, 160),
+           fgColor: n.any[0]?.data?.fgColor ?? null,
+         })),
        }))),
        (error) => done({ error: String(error) }),
      );`,

@@ -1,4 +1,6 @@
 import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import path from "node:path";
 
 import { By, until } from "selenium-webdriver";
 
@@ -7,47 +9,53 @@ import {
   axeViolations,
   byText,
   click,
-  openPreview,
   openSection,
   storeInvoice,
 } from "../support/index.mjs";
 
 const NUMBER = "F-2025/0042";
+const ROW_EDIT = By.xpath(
+  `//tr[td[normalize-space(.)=${JSON.stringify(NUMBER)}]]//button[@aria-label='Editar']`,
+);
+
+// The fixed colours that stay below 4.5:1 by default: grey-400 text (on white and on grey-50) and
+// the red withholding row (red-600 at 80 %).
+const FIXED_LOW_CONTRAST = ["#99a1af", "#ec333c"];
 
 /** Waits for the screen to settle: its heading is there and no spinner turns. */
 async function settled(driver, heading) {
   await driver.wait(until.elementLocated(byText("h1", heading)), 20000);
   await driver.wait(
     async () => (await driver.findElements(By.css(".animate-spin"))).length === 0,
-    20000,
+    30000,
   );
 }
 
-/** Every screen and state, with the violations axe-core finds in each. */
-async function scanEveryScreen(driver) {
-  const scans = [];
-  const scan = async (screen) => scans.push({ screen, violations: await axeViolations(driver) });
-
-  await storeInvoice(driver, { number: NUMBER, lines: 3 });
-  await openSection(driver, "Documentos");
+/** Goes through every screen and state, calling `scan` with the name of each. */
+async function tour(driver, scan) {
   await openSection(driver, "Resumen");
   await settled(driver, "Resumen");
   await scan("dashboard");
 
   await openSection(driver, "Documentos");
   await settled(driver, "Documentos");
-  await driver.wait(until.elementLocated(By.css("table tbody tr")), 20000);
+  await driver.wait(until.elementLocated(ROW_EDIT), 20000);
   await scan("documents list");
 
   await click(driver, byText("button", "Nueva factura"));
   await settled(driver, "Nuevo documento");
   await scan("editor, empty");
+  await click(driver, byText("button", "Cancelar"));
 
-  await openPreview(driver, NUMBER);
-  await scan("preview");
-  await driver.findElement(byText("button", "Cerrar")).click();
-  await driver.wait(until.elementLocated(byText("button", "Guardar Documento")), 20000);
+  await click(driver, ROW_EDIT);
+  await settled(driver, "Editar documento");
   await scan("editor, filled");
+
+  await click(driver, byText("button", "Exportar PDF"));
+  await driver.wait(until.elementLocated(byText("button", "Descargar archivo")), 30000);
+  await scan("preview");
+  await click(driver, byText("button", "Cerrar"));
+  await click(driver, byText("button", "Cancelar"));
 
   await openSection(driver, "Clientes");
   await settled(driver, "Clientes");
@@ -55,28 +63,78 @@ async function scanEveryScreen(driver) {
 
   await openSection(driver, "Configuración");
   await settled(driver, "Configuración");
-  await scan("settings");
-  return scans;
+  await driver.wait(until.elementLocated(By.xpath("//li[contains(., 'Manual')]")), 20000);
+  await scan("settings with the backups card");
+
+  await openSection(driver, "Informes");
+  await settled(driver, "Informes");
+  await scan("reports");
 }
 
-function report(scans) {
+function report(mode, scans) {
   for (const { screen, violations } of scans) {
-    const found = violations.map((v) => `${v.id} (${v.impact}, ${v.nodes.length})`).join(", ");
-    console.log(`axe ${screen}: ${found || "no violation"}`);
+    const found = violations
+      .map((v) => {
+        const colours = [...new Set(v.nodes.map((n) => n.fgColor).filter(Boolean))];
+        return `${v.id} (${v.impact}, ${v.nodes.length}${colours.length ? `: ${colours.join(" ")}` : ""})`;
+      })
+      .join(", ");
+    console.log(`axe ${mode} ${screen}: ${found || "no violation"}`);
   }
 }
 
+async function scanTour(driver, mode) {
+  const scans = [];
+  await tour(driver, async (screen) =>
+    scans.push({ screen, violations: await axeViolations(driver) }),
+  );
+  report(mode, scans);
+  return scans;
+}
+
 appTest(
-  "every screen passes axe-core apart from the contrast of the fixed colours",
-  async ({ driver }) => {
-    const scans = await scanEveryScreen(driver);
-    report(scans);
-    for (const { screen, violations } of scans) {
-      const serious = violations.filter(
+  "every screen passes axe-core: by default all but the fixed colours' contrast, in high contrast everything",
+  async ({ driver, dirs }) => {
+    await storeInvoice(driver, { number: NUMBER, lines: 3 });
+    await openSection(driver, "Clientes");
+    const name = await driver.wait(
+      until.elementLocated(
+        By.xpath("//label[normalize-space()='Nombre *']/following-sibling::input"),
+      ),
+      20000,
+    );
+    await name.sendKeys("Cliente de prueba SL");
+    await click(driver, byText("button", "Añadir"));
+    await openSection(driver, "Configuración");
+    await click(driver, byText("button", "Crear copia ahora"));
+
+    const standard = await scanTour(driver, "default");
+    for (const { screen, violations } of standard) {
+      const others = violations.filter(
         (v) => v.id !== "color-contrast" && ["serious", "critical"].includes(v.impact),
       );
-      assert.deepEqual(serious, [], screen);
+      assert.deepEqual(others, [], screen);
+      const contrast = violations.find((v) => v.id === "color-contrast");
+      for (const node of contrast?.nodes ?? []) {
+        assert.ok(FIXED_LOW_CONTRAST.includes(node.fgColor), `${screen}: ${JSON.stringify(node)}`);
+      }
     }
+
+    await openSection(driver, "Configuración");
+    const toggle = await driver.wait(
+      until.elementLocated(
+        By.xpath("//button[@role='switch' and normalize-space(.)='Alto contraste']"),
+      ),
+      20000,
+    );
+    assert.equal(await toggle.getAttribute("aria-checked"), "false");
+    await toggle.click();
+    await driver.wait(async () => (await toggle.getAttribute("aria-checked")) === "true", 10000);
+    const kept = JSON.parse(readFileSync(path.join(dirs.appConfig, "display.json"), "utf8"));
+    assert.deepEqual(kept, { contrast: "more" });
+
+    const high = await scanTour(driver, "high-contrast");
+    for (const { screen, violations } of high) assert.deepEqual(violations, [], screen);
   },
-  { timeout: 180000 },
+  { timeout: 300000 },
 );

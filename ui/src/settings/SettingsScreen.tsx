@@ -2,9 +2,10 @@ import { useTranslation } from "react-i18next";
 import { PageHeader } from "../ui/components/PageHeader";
 import { BackupsCard } from "./backups/BackupsCard";
 import { CompanyForm } from "./CompanyForm";
+import { ContrastCard } from "./ContrastCard";
 import { LanguageSwitcherCard } from "./LanguageSwitcherCard";
 
-/** Company details, tax defaults, currency, logo and interface language. */
+/** Company details, tax defaults, currency, logo, interface language, contrast and backups. */
 export function SettingsScreen() {
   const { t } = useTranslation();
   return (
@@ -13,6 +14,7 @@ export function SettingsScreen() {
       <div className="mt-8 flex flex-col gap-6">
         <CompanyForm />
         <LanguageSwitcherCard />
+        <ContrastCard />
         <BackupsCard />
       </div>
     </div>

@@ -1,4 +1,4 @@
-import { useMemo } from "react";
+import { useEffect, useMemo, useRef } from "react";
 import { ClientCard } from "./ClientCard";
 import { DocumentCard } from "./DocumentCard";
 import { isStored } from "./documentEdits";
@@ -11,6 +11,8 @@ import { PreviewOverlay } from "./PreviewOverlay";
 import { TotalsCard } from "./TotalsCard";
 import { useEditor, type EditorInputs } from "./useEditor";
 
+const FIRST_FIELD = "input:not([disabled]), select:not([disabled]), textarea:not([disabled])";
+
 /**
  * Writes or changes one quote or invoice. Its texts are always Spanish. Needs a NoticeProvider
  * above it: the notices of a save outlive the editor.
@@ -22,6 +24,13 @@ export function DocumentEditor(inputs: EditorInputs) {
     state.phase === "ready" ? state.settings.currency_code : "",
   );
   const money = useMemo(() => moneyFormatter(currencyCode), [currencyCode]);
+  const fields = useRef<HTMLDivElement>(null);
+  const ready = state.phase === "ready";
+
+  // Once the document is there, the keyboard starts on its first field.
+  useEffect(() => {
+    if (ready) fields.current?.querySelector<HTMLElement>(FIRST_FIELD)?.focus();
+  }, [ready]);
 
   if (state.phase === "loading") return <EditorLoading />;
   if (state.phase === "error")
@@ -29,7 +38,7 @@ export function DocumentEditor(inputs: EditorInputs) {
 
   const doc = state.document;
   return (
-    <div className="space-y-6">
+    <div lang="es" className="space-y-6">
       <EditorHeader
         stored={isStored(doc)}
         saving={editor.saving}
@@ -41,7 +50,7 @@ export function DocumentEditor(inputs: EditorInputs) {
         onSave={editor.save}
       />
       <div className="grid grid-cols-1 items-start gap-6 lg:grid-cols-[minmax(0,1fr)_minmax(280px,320px)]">
-        <div className="space-y-5">
+        <div ref={fields} className="space-y-5">
           <DocumentCard document={doc} onEdit={editor.edit} />
           <ClientCard clientId={doc.client_id} clients={state.clients} onEdit={editor.edit} />
           <LinesCard

@@ -1,6 +1,7 @@
 import { FileDown, Save, X } from "lucide-react";
 import type { Ref } from "react";
 import { Spinner } from "../../ui/components/Spinner";
+import { useFocusReturn } from "../../ui/components/useFocusReturn";
 import { ICON, PRIMARY_BUTTON, SECONDARY_BUTTON } from "./styles";
 
 export interface EditorHeaderProps {
@@ -28,6 +29,7 @@ export function EditorHeader({
   onSave,
 }: EditorHeaderProps) {
   const busy = saving || previewSaving;
+  const hold = useFocusReturn(busy);
   return (
     <header className="flex flex-wrap items-start justify-between gap-4">
       <div>
@@ -49,14 +51,25 @@ export function EditorHeader({
         <button
           ref={previewButtonRef}
           type="button"
-          onClick={onPreview}
+          onClick={() => {
+            hold();
+            onPreview();
+          }}
           disabled={busy}
           className={`${SECONDARY_BUTTON} text-gray-800`}
         >
           {previewSaving ? <Spinner /> : <FileDown aria-hidden="true" className={ICON} />}
           Exportar PDF
         </button>
-        <button type="button" onClick={onSave} disabled={busy} className={PRIMARY_BUTTON}>
+        <button
+          type="button"
+          onClick={() => {
+            hold();
+            onSave();
+          }}
+          disabled={busy}
+          className={PRIMARY_BUTTON}
+        >
           {saving ? <Spinner /> : <Save aria-hidden="true" className={ICON} />}
           Guardar Documento
         </button>
