@@ -26,7 +26,9 @@ const FIXED_LOW_CONTRAST = ["#99a1af", "#ec333c"];
 async function settled(driver, heading) {
   await driver.wait(until.elementLocated(byText("h1", heading)), 20000);
   await driver.wait(
-    async () => (await driver.findElements(By.css(".animate-spin"))).length === 0,
+    async () =>
+      (await driver.executeScript('return document.querySelectorAll(".animate-spin").length')) ===
+      0,
     30000,
   );
 }
@@ -123,7 +125,9 @@ appTest(
     await openSection(driver, "Configuración");
     const toggle = await driver.wait(
       until.elementLocated(
-        By.xpath("//button[@role='switch' and normalize-space(.)='Alto contraste']"),
+        By.xpath(
+          "//button[@role='switch'][@aria-labelledby=//span[normalize-space(.)='Alto contraste']/@id]",
+        ),
       ),
       20000,
     );
