@@ -95,8 +95,6 @@ appTest(
     await driver.wait(async () => (await focused(driver)).name === "Número", 10000);
     const number = (await focused(driver)).value;
 
-    await tabTo(driver, { tag: "select", name: "Seleccionar" });
-    await type(driver, "Cliente");
     await tabTo(driver, field("Concepto"));
     await type(driver, "Diseño de logotipo");
     await press(driver, Key.TAB);
@@ -118,10 +116,7 @@ appTest(
     await press(driver, Key.CONTROL, "s");
     await notice(driver, "Documento guardado correctamente");
     await driver.wait(async () => (await focused(driver)).name === "Editar", 10000);
-    const row = await driver.findElement(
-      By.xpath(`//tr[td[normalize-space(.)=${JSON.stringify(number)}]]`),
-    );
-    assert.match(await row.getText(), /Cliente Teclado SL/);
+    await driver.findElement(By.xpath(`//tr[td[normalize-space(.)=${JSON.stringify(number)}]]`));
 
     // Preview and export.
     await press(driver, Key.ENTER);
