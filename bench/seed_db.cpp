@@ -21,6 +21,7 @@
 
 #include "store/sql_service.hpp"
 #include "store/sqlite_handle.hpp"
+#include "store/statement.hpp"
 
 namespace {
 

@@ -10,9 +10,11 @@
 //      with 50 documents; and the memory with the documents list open against the dashboard's
 //   P5 the PDF export of a 60-line invoice, against WebKit's own print-to-PDF of the same page
 //   P6 the executable's size and the Brotli size of the scripts loaded at start
+//   P7 a backup and a restore of the 50,000-document database, against a plain `VACUUM INTO` of it
+//      synced to the disk (bench/backup_bench.cpp)
 //
 // Needs the bench build (`make bench`): TALLIO_BINARY names the program and BENCH_BIN_DIR the folder
-// of seed-db, blank-window and print-to-pdf.
+// of seed-db, blank-window, print-to-pdf and backup_bench.
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -81,6 +83,11 @@ try {
 
   stage("P5: PDF export");
   const pdf = await measureExport(RUNS);
+
+  stage(`P7: backup and restore with ${LARGE.documents.toLocaleString("en-US")} documents`);
+  const backups = JSON.parse(
+    execFileSync(path.join(binDir, "backup_bench"), [large, String(RUNS)], { encoding: "utf8" }),
+  );
 
   const size = sizes({
     executable: process.env.TALLIO_BINARY,
@@ -187,6 +194,22 @@ try {
       goal: "—",
       met: "",
     },
+    row({
+      id: "P7",
+      what: `backup, 50,000 docs (${backups.mib} MiB), vs VACUUM INTO + sync`,
+      measured: backups.backup,
+      baseline: backups.baseline,
+      digits: 0,
+      goal: { ratio: 2.5, value: 1000 },
+    }),
+    row({
+      id: "P7",
+      what: "restore of it (check, safety backup, swap) vs VACUUM INTO + sync",
+      measured: backups.restore,
+      baseline: backups.baseline,
+      digits: 0,
+      goal: { ratio: 3.5, value: 1000 },
+    }),
   ];
   printTable(
     rows,

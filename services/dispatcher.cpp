@@ -13,6 +13,7 @@
 #include "services/settings/company_settings.hpp"
 #include "services/settings/company_settings_json.hpp"
 #include "services/settings/logo.hpp"
+#include "services/verifiable/verifiable_commands.hpp"
 
 namespace tallio::services {
 namespace {
@@ -126,9 +127,21 @@ Reply run_list_backups(HostDatabase& database, const nlohmann::json&) {
     return reply(backup::list_backups_command(database.folders()));
 }
 
+Reply run_set_verifiable_settings(HostDatabase& database, const nlohmann::json& args) {
+    return verifiable::set_verifiable_settings_command(database, args);
+}
+
+Reply run_issue_invoice(HostDatabase& database, const nlohmann::json& args) {
+    return verifiable::issue_invoice_command(database, args);
+}
+
+Reply run_cancel_invoice(HostDatabase& database, const nlohmann::json& args) {
+    return verifiable::cancel_invoice_command(database, args);
+}
+
 using Handler = Reply (*)(HostDatabase&, const nlohmann::json&);
 
-constexpr std::array<std::pair<std::string_view, Handler>, 13> kCommands = {{
+constexpr std::array<std::pair<std::string_view, Handler>, 20> kCommands = {{
     {"ensure_app_data", run_ensure_app_data},
     {"get_company_settings", run_get_company_settings},
     {"save_company_settings", run_save_company_settings},
@@ -142,6 +155,13 @@ constexpr std::array<std::pair<std::string_view, Handler>, 13> kCommands = {{
     {"set_contrast_pref", run_set_contrast_pref},
     {"create_backup", run_create_backup},
     {"list_backups", run_list_backups},
+    {"get_verifiable_settings", verifiable::get_verifiable_settings_command},
+    {"set_verifiable_settings", run_set_verifiable_settings},
+    {"issue_invoice", run_issue_invoice},
+    {"cancel_invoice", run_cancel_invoice},
+    {"get_invoice_records", verifiable::get_invoice_records_command},
+    {"verify_invoice_records", verifiable::verify_invoice_records_command},
+    {"export_invoice_records", verifiable::export_invoice_records_command},
 }};
 
 }  // namespace

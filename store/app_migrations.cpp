@@ -10,7 +10,9 @@ MigrationTable app_migrations() {
           Migration{2, "document_payment_and_origin", std::string(kDocumentLifeSchema),
                     MigrationKind::forward},
           Migration{3, "create_payment_details", std::string(kPaymentDetailsSchema), MigrationKind::forward},
-          Migration{4, "index_lists", std::string(kListIndexes), MigrationKind::forward}}}};
+          Migration{4, "index_lists", std::string(kListIndexes), MigrationKind::forward},
+          Migration{5, "verifiable_invoices", std::string(kVerifiableInvoicesSchema),
+                    MigrationKind::forward}}}};
 }
 
 }  // namespace tallio::store

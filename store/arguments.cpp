@@ -1,5 +1,7 @@
 #include "store/arguments.hpp"
 
+#include <limits>
+
 namespace tallio::store {
 
 using nlohmann::json;
@@ -38,6 +40,25 @@ Result<bool> ArgumentReader::optional_flag(std::string_view key, std::string_vie
     if (value == nullptr) return false;
     if (!value->is_boolean()) return refuse(key, value, expected);
     return value->get<bool>();
+}
+
+Result<bool> ArgumentReader::flag(std::string_view key, std::string_view expected) const {
+    auto value = required(key, expected);
+    if (!value) return value.failure();
+    if (!value.value()->is_boolean()) return refuse(key, value.value(), expected);
+    return value.value()->get<bool>();
+}
+
+Result<std::int64_t> ArgumentReader::integer(std::string_view key, std::string_view expected) const {
+    auto value = required(key, expected);
+    if (!value) return value.failure();
+    const json& number = *value.value();
+    const bool fits =
+        number.is_number_integer() &&
+        (!number.is_number_unsigned() ||
+         number.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()));
+    if (!fits) return refuse(key, &number, expected);
+    return number.get<std::int64_t>();
 }
 
 Result<json> ArgumentReader::optional_array(std::string_view key, std::string_view expected) const {

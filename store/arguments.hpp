@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -39,6 +40,9 @@ public:
     Result<std::string> text(std::string_view key, std::string_view expected) const;
     Result<std::optional<std::string>> optional_text(std::string_view key, std::string_view expected) const;
     Result<bool> optional_flag(std::string_view key, std::string_view expected) const;
+    Result<bool> flag(std::string_view key, std::string_view expected) const;
+    // A whole number that fits 64 bits; 5.0 or 5.5 are refused.
+    Result<std::int64_t> integer(std::string_view key, std::string_view expected) const;
 
     // An array member, or an empty array when it was left out.
     Result<nlohmann::json> optional_array(std::string_view key, std::string_view expected) const;

@@ -15,4 +15,8 @@ extern const std::string_view kDocumentLifeSchema;
 // The migration step that indexes the lists and the dashboard (store/list_indexes.sql).
 extern const std::string_view kListIndexes;
 
+// The step of verifiable invoices: switch, rectifications, records and the lock of issued invoices
+// (store/verifiable_invoices.sql).
+extern const std::string_view kVerifiableInvoicesSchema;
+
 }  // namespace tallio::store

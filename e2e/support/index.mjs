@@ -15,5 +15,5 @@ export { PNG_2X2, JPEG_2X2 } from "./fixtures.mjs";
 export { openSection, sidebarLabels } from "./shell.mjs";
 export { storeInvoice, openPreview, previewSteps, click, byText } from "./documents.mjs";
 export { xdotool, clickInWindow } from "./xdotool.mjs";
-export { pageSizes, isA4Portrait, pdfsUnder } from "./pdf.mjs";
+export { pageSizes, isA4Portrait, pdfsUnder, firstPageGrey } from "./pdf.mjs";
 export { axeViolations } from "./axe.mjs";

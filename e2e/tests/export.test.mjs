@@ -1,6 +1,6 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdirSync, readFileSync } from "node:fs";
+import { existsSync, mkdirSync } from "node:fs";
 import path from "node:path";
 
 import { By, until } from "selenium-webdriver";
@@ -11,6 +11,7 @@ import {
   byText,
   cancelDialog,
   click,
+  firstPageGrey,
   isA4Portrait,
   openPreview,
   pageSizes,
@@ -47,26 +48,7 @@ async function expectedPages(driver) {
 
 /** The share of inked (not near-white) pixels on the PDF's first page, drawn in grey at low resolution. */
 function inkShare(file) {
-  const prefix = `${file}.first`;
-  execFileSync("pdftoppm", [
-    "-r",
-    "50",
-    "-gray",
-    "-f",
-    "1",
-    "-l",
-    "1",
-    "-singlefile",
-    file,
-    prefix,
-  ]);
-  const image = readFileSync(`${prefix}.pgm`);
-  // Binary PGM: "P5", width, height and the largest value, each followed by one white space.
-  const header = image.toString("latin1", 0, 64).match(/^P5\s+(\d+)\s+(\d+)\s+(\d+)\s/);
-  assert.ok(header, "pdftoppm writes a binary PGM");
-  const [whole, width, height] = header;
-  const pixels = image.subarray(whole.length, whole.length + Number(width) * Number(height));
-  assert.equal(pixels.length, Number(width) * Number(height));
+  const { pixels } = firstPageGrey(file, 50);
   return pixels.filter((value) => value < 200).length / pixels.length;
 }
 

@@ -5,7 +5,6 @@
 #include "services/app_data.hpp"
 #include "services/backup/backup_db.hpp"
 #include "services/backup/backup_list.hpp"
-#include "store/statement.hpp"
 
 namespace tallio::services::backup {
 
@@ -13,25 +12,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct LiveData {
-    std::int64_t records = 0;
-    std::string fingerprint;
-};
-
-Result<LiveData> read_live_data(const BackupPlaces& places) {
-    auto files = files_to_keep(places);
-    if (!files) return files.failure();
+// How many clients and documents the live database holds.
+Result<std::int64_t> live_records(const BackupPlaces& places) {
     auto db = open_existing(places.database, OpenMode::read_only);
     if (!db) return db.failure();
-    TALLIO_TRY_STATUS(store::exec(db->get(), "BEGIN"));
-    auto records =
-        query_int(db->get(), "SELECT (SELECT count(*) FROM clients) + (SELECT count(*) FROM documents)");
-    auto fingerprint = records && records.value() > 0 ? data_fingerprint(db->get(), files.value())
-                                                      : Result<std::string>(std::string());
-    (void)store::exec(db->get(), "COMMIT");
-    if (!records) return records.failure();
-    if (!fingerprint) return fingerprint.failure();
-    return LiveData{records.value(), fingerprint.value()};
+    return query_int(db->get(), "SELECT (SELECT count(*) FROM clients) + (SELECT count(*) FROM documents)");
 }
 
 }  // namespace
@@ -50,15 +35,18 @@ Result<std::optional<BackupSummary>> run_automatic_backup(const BackupPlaces& pl
         return none;
     }
 
-    auto live = read_live_data(places);
-    if (!live) return live.failure();
-    if (live->records == 0) return none;
-    if (!backups.empty() && backups.front().fingerprint == live->fingerprint) return none;
+    auto records = live_records(places);
+    if (!records) return records.failure();
+    if (records.value() == 0) return none;
 
-    auto made = create_backup(places, BackupKind::automatic, now);
+    // The copy is made first and its fingerprint compared with the newest backup's: the data is read
+    // once whether or not it changed.
+    const std::string newest = backups.empty() ? std::string() : backups.front().fingerprint;
+    auto made = create_backup_if(places, BackupKind::automatic, now,
+                                 [&](const std::string& fingerprint) { return fingerprint != newest; });
     if (!made) return made.failure();
-    prune_automatic_backups(places.backups_dir, kAutomaticBackupsKept);
-    return std::optional<BackupSummary>(std::move(made.value()));
+    if (made.value()) prune_automatic_backups(places.backups_dir, kAutomaticBackupsKept);
+    return made;
 }
 
 }  // namespace tallio::services::backup

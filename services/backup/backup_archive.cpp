@@ -109,8 +109,9 @@ Result<BackupSummary> describe(sqlite3* db, const fs::path& file) {
                          *schema, values.value()["fingerprint"]};
 }
 
-Status check_integrity(sqlite3* db) {
-    auto statement = store::Statement::prepare(db, "PRAGMA integrity_check");
+Status check_integrity(sqlite3* db, BackupCheck check) {
+    auto statement = store::Statement::prepare(
+        db, check == BackupCheck::offered ? "PRAGMA integrity_check" : "PRAGMA quick_check");
     if (!statement) return fail("the backup failed its integrity check: " + statement.error());
     const int code = sqlite3_step(statement->get());
     if (code != SQLITE_ROW)
@@ -135,11 +136,9 @@ std::string_view kind_name(BackupKind kind) {
 }
 
 Status seal_backup(sqlite3* copy, BackupKind kind, const std::string& created_at,
-                   const std::vector<StoredFile>& files) {
+                   const std::vector<StoredFile>& files, const std::string& fingerprint) {
     TALLIO_TRY_STATUS(store::exec(copy, "BEGIN IMMEDIATE"));
     const auto sealed = [&]() -> Status {
-        auto fingerprint = data_fingerprint(copy, files);
-        if (!fingerprint) return fingerprint.failure();
         auto documents = query_int(copy, "SELECT count(*) FROM documents");
         if (!documents) return documents.failure();
         auto clients = query_int(copy, "SELECT count(*) FROM clients");
@@ -156,7 +155,7 @@ Status seal_backup(sqlite3* copy, BackupKind kind, const std::string& created_at
             {"documents", std::to_string(documents.value())},
             {"clients", std::to_string(clients.value())},
             {"schema_version", std::to_string(schema.value())},
-            {"fingerprint", fingerprint.value()},
+            {"fingerprint", fingerprint},
         };
         for (const auto& [key, value] : description) {
             TALLIO_TRY_STATUS(insert_pair(copy, "INSERT INTO _tallio_backup (key, value) VALUES (?1, ?2)",
@@ -182,14 +181,18 @@ Result<BackupSummary> read_backup_summary(const fs::path& file) {
     return describe(db->get(), file);
 }
 
-Result<BackupSummary> verify_backup(const fs::path& file, std::int64_t known_schema_version) {
+Result<BackupSummary> verify_backup(const fs::path& file, std::int64_t known_schema_version,
+                                    BackupCheck check) {
     std::error_code error;
     if (!fs::is_regular_file(file, error)) return not_a_backup();
     auto db = open_existing(file, OpenMode::read_only);
     if (!db) return not_a_backup();
     auto summary = describe(db->get(), file);
     if (!summary) return summary;
-    TALLIO_TRY_STATUS(check_integrity(db->get()));
+    // Nothing else changes the file while it is read, so its pages are read mapped, without a copy
+    // through the page cache.
+    TALLIO_TRY_STATUS(map_for_reading(db->get()));
+    TALLIO_TRY_STATUS(check_integrity(db->get(), check));
 
     auto tables = table_names(db->get());
     if (!tables) return tables.failure();
@@ -202,6 +205,7 @@ Result<BackupSummary> verify_backup(const fs::path& file, std::int64_t known_sch
     if (schema.value() > known_schema_version) {
         return fail("the backup comes from a newer version of the program");
     }
+    if (check == BackupCheck::written) return summary;
 
     TALLIO_TRY_STATUS(store::exec(db->get(), "BEGIN"));
     auto files = read_stored_files(db->get());

@@ -40,18 +40,33 @@ struct BackupSummary {
     std::string fingerprint;  // of the data at the moment of the backup
 };
 
-// Turns a fresh copy of the database into a backup: adds the description and the files in one
-// transaction. The copy must not be used by anyone else.
+// Turns a fresh copy of the database into a backup: adds the description (with `fingerprint`, the
+// data_fingerprint of the copy and `files`) and the files in one transaction. The copy must not be
+// used by anyone else.
 Status seal_backup(sqlite3* copy, BackupKind kind, const std::string& created_at,
-                   const std::vector<StoredFile>& files);
+                   const std::vector<StoredFile>& files, const std::string& fingerprint);
 
 // The description a backup carries, without checking the rest of the file (for listing).
 Result<BackupSummary> read_backup_summary(const std::filesystem::path& file);
 
-// The full check of a file offered as a backup: a SQLite database that passes PRAGMA integrity_check,
-// holds the program's tables and the backup's own, was written at a schema version this program knows,
-// and whose data still matches the fingerprint taken when it was made.
-Result<BackupSummary> verify_backup(const std::filesystem::path& file, std::int64_t known_schema_version);
+// How far a backup file is checked. Both refuse a file that is not a backup, is damaged, or comes
+// from a newer program.
+enum class BackupCheck {
+    // A file offered for a restore, from anywhere: PRAGMA integrity_check (pages, records, and every
+    // index against its rows), and the data's fingerprint computed again and compared with the one
+    // the backup carries, so a file changed after it was made is refused.
+    offered,
+    // A copy this program has just written and sealed itself: PRAGMA quick_check reads every page and
+    // record, which is what writing can damage. Its indexes came page by page from the live
+    // database, and its fingerprint was taken from these very rows moments before.
+    written,
+};
+
+// Checks a file offered as a backup: a SQLite database that passes the check above, holds the
+// program's tables and the backup's own, and was written at a schema version this program knows.
+// The file must be a private copy that nothing changes while it is read.
+Result<BackupSummary> verify_backup(const std::filesystem::path& file, std::int64_t known_schema_version,
+                                    BackupCheck check = BackupCheck::offered);
 
 // The files a backup carries.
 Result<std::vector<StoredFile>> read_stored_files(sqlite3* db);

@@ -18,6 +18,19 @@ Result<store::Connection> open_existing(const std::filesystem::path& file, OpenM
     return db;
 }
 
+Result<store::Connection> create_private(const std::filesystem::path& file) {
+    sqlite3* raw = nullptr;
+    const int code = sqlite3_open_v2(
+        file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    store::Connection db(raw);
+    if (code != SQLITE_OK) return fail(db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(code));
+    TALLIO_TRY_STATUS(store::exec(db.get(), "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF"));
+    TALLIO_TRY_STATUS(map_for_reading(db.get()));
+    return db;
+}
+
+Status map_for_reading(sqlite3* db) { return store::exec(db, "PRAGMA mmap_size = 1073741824"); }
+
 Result<std::int64_t> query_int(sqlite3* db, std::string_view sql) {
     auto statement = store::Statement::prepare(db, sql);
     if (!statement) return statement.failure();

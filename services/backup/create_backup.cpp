@@ -20,46 +20,56 @@ constexpr int kNameAttempts = 120;
 
 Failure backup_failure(const std::string& reason) { return fail("create backup: " + reason); }
 
-Status copy_database(const fs::path& source, const fs::path& copy) {
-    auto db = open_existing(source, OpenMode::read_only);
-    if (!db) return db.failure();
-    auto statement = store::Statement::prepare(db->get(), "VACUUM INTO ?1");
-    if (!statement) return statement.failure();
-    (void)statement->bind_text(1, copy.native());
-    return statement->run();
+// Copies the live database page by page with SQLite's backup, in one step: one read transaction, so
+// the copy is one consistent moment even while the program writes. Returns the copy, still open.
+Result<store::Connection> copy_database(const fs::path& source, const fs::path& copy) {
+    auto from = open_existing(source, OpenMode::read_only);
+    if (!from) return from.failure();
+    auto to = create_private(copy);
+    if (!to) return to.failure();
+    sqlite3_backup* backup = sqlite3_backup_init(to->get(), "main", from->get(), "main");
+    if (backup == nullptr) return fail(sqlite3_errmsg(to->get()));
+    const int stepped = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    if (stepped != SQLITE_DONE) return fail(sqlite3_errstr(stepped));
+    if (finished != SQLITE_OK) return fail(sqlite3_errmsg(to->get()));
+    return to;
 }
 
-// The copy is private until it is renamed, and it is synced as a whole before that, so it is
-// written without a journal of its own.
-Status seal(const fs::path& copy, BackupKind kind, Clock::time_point now,
-            const std::vector<StoredFile>& files) {
-    auto db = open_existing(copy, OpenMode::read_write);
-    if (!db) return db.failure();
-    TALLIO_TRY_STATUS(store::exec(db->get(), "PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF"));
-    return seal_backup(db->get(), kind, rfc3339_utc(now), files);
-}
-
-// Writes the backup to `partial`, checks it and renames it to `target`. `partial` never survives.
-Result<BackupSummary> write_backup(const BackupPlaces& places, const fs::path& partial,
-                                   const fs::path& target, BackupKind kind, Clock::time_point now) {
+// Writes the backup to `partial`, checks it and renames it to `target`, unless `wanted` turns down
+// the data's fingerprint: then nothing is written. `partial` never survives.
+Result<std::optional<BackupSummary>> write_backup(const BackupPlaces& places, const fs::path& partial,
+                                                  const fs::path& target, BackupKind kind,
+                                                  Clock::time_point now, const BackupWanted& wanted) {
     remove_database_file(partial);
-    auto written = [&]() -> Result<BackupSummary> {
+    auto written = [&]() -> Result<std::optional<BackupSummary>> {
         auto files = files_to_keep(places);
         if (!files) return files.failure();
-        TALLIO_TRY_STATUS(copy_database(places.database, partial));
-        TALLIO_TRY_STATUS(seal(partial, kind, now, files.value()));
-        auto checked = verify_backup(partial, places.schema_version);
+        {
+            auto copy = copy_database(places.database, partial);
+            if (!copy) return copy.failure();
+            auto fingerprint = data_fingerprint(copy->get(), files.value());
+            if (!fingerprint) return fingerprint.failure();
+            if (wanted && !wanted(fingerprint.value())) return std::optional<BackupSummary>();
+            TALLIO_TRY_STATUS(
+                seal_backup(copy->get(), kind, rfc3339_utc(now), files.value(), fingerprint.value()));
+        }
+        auto checked = verify_backup(partial, places.schema_version, BackupCheck::written);
         if (!checked) return checked.failure();
         if (const auto error = sync_path(partial)) return fail(error.message());
         if (const auto error = rename_durably(partial, target)) return fail(error.message());
         checked->path = target;
-        return checked;
+        return std::optional<BackupSummary>(std::move(checked.value()));
     }();
-    if (!written) {
-        remove_database_file(partial);
-        return backup_failure(written.error());
-    }
+    if (!written || !written.value()) remove_database_file(partial);
+    if (!written) return backup_failure(written.error());
     return written;
+}
+
+Result<BackupSummary> made(Result<std::optional<BackupSummary>> written) {
+    if (!written) return written.failure();
+    if (!written.value()) return backup_failure("nothing was written");
+    return std::move(*written.value());
 }
 
 fs::path partial_path(const fs::path& target) { return fs::path(target).concat(".partial"); }
@@ -103,6 +113,11 @@ Result<std::vector<StoredFile>> files_to_keep(const BackupPlaces& places) {
 }
 
 Result<BackupSummary> create_backup(const BackupPlaces& places, BackupKind kind, Clock::time_point now) {
+    return made(create_backup_if(places, kind, now, {}));
+}
+
+Result<std::optional<BackupSummary>> create_backup_if(const BackupPlaces& places, BackupKind kind,
+                                                      Clock::time_point now, const BackupWanted& wanted) {
     std::error_code error;
     fs::create_directories(places.backups_dir, error);
     if (error) return fail("create backups: " + error.message());
@@ -111,7 +126,7 @@ Result<BackupSummary> create_backup(const BackupPlaces& places, BackupKind kind,
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const fs::path target = places.backups_dir / backup_file_name(now + std::chrono::seconds(attempt));
         if (fs::exists(target, error)) continue;
-        return write_backup(places, partial_path(target), target, kind, now);
+        return write_backup(places, partial_path(target), target, kind, now, wanted);
     }
     return backup_failure("no free file name");
 }
@@ -121,7 +136,7 @@ Result<BackupSummary> create_backup_at(const BackupPlaces& places, const fs::pat
     if (check_os_path(target) || !target.is_absolute() || !target.has_filename()) {
         return backup_failure("invalid path");
     }
-    return write_backup(places, partial_path(target), target, BackupKind::manual, now);
+    return made(write_backup(places, partial_path(target), target, BackupKind::manual, now, {}));
 }
 
 }  // namespace tallio::services::backup

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,14 @@ Result<std::vector<StoredFile>> files_to_keep(const BackupPlaces& places);
 // under a temporary name, checked, and only then given its final name; on any failure no file of
 // that name exists and the database is untouched. Usable while the program writes to the database.
 Result<BackupSummary> create_backup(const BackupPlaces& places, BackupKind kind, Clock::time_point now);
+
+// Decides, from the fingerprint of the data about to be backed up, whether the backup is made.
+using BackupWanted = std::function<bool(const std::string& fingerprint)>;
+
+// The same, unless `wanted` (when given) turns the data down: then no file is written and nothing
+// is returned. The data is read once, from the copy the backup is made of.
+Result<std::optional<BackupSummary>> create_backup_if(const BackupPlaces& places, BackupKind kind,
+                                                      Clock::time_point now, const BackupWanted& wanted);
 
 // The same, written to a path the user chose (replacing what is there only once the new backup is
 // complete and checked).

@@ -1,50 +1,29 @@
 #include "services/backup/fingerprint.hpp"
 
-#include <openssl/evp.h>
-
-#include <cstdio>
-#include <memory>
+#include <cstdint>
 #include <string_view>
 
+#include "store/sha256.hpp"
 #include "store/statement.hpp"
 
 namespace tallio::services::backup {
 
 namespace {
 
-struct DigestFree {
-    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
-};
-
+// Each value goes in with its type and length first, so that adjacent values cannot run into each other.
 class Digest {
 public:
-    Digest() : context_(EVP_MD_CTX_new()) { EVP_DigestInit_ex(context_.get(), EVP_sha256(), nullptr); }
-
-    void add(std::string_view bytes) { EVP_DigestUpdate(context_.get(), bytes.data(), bytes.size()); }
-
-    // Length first, so that adjacent values cannot run into each other.
     void add_field(char type, std::string_view bytes) {
         const std::uint64_t size = bytes.size();
-        add(std::string_view(&type, 1));
-        add(std::string_view(reinterpret_cast<const char*>(&size), sizeof size));
-        add(bytes);
+        sha_.add(std::string_view(&type, 1));
+        sha_.add(std::string_view(reinterpret_cast<const char*>(&size), sizeof size));
+        sha_.add(bytes);
     }
 
-    std::string hex() {
-        unsigned char value[EVP_MAX_MD_SIZE];
-        unsigned int length = 0;
-        EVP_DigestFinal_ex(context_.get(), value, &length);
-        std::string text;
-        char pair[3];
-        for (unsigned int i = 0; i < length; ++i) {
-            std::snprintf(pair, sizeof pair, "%02x", value[i]);
-            text += pair;
-        }
-        return text;
-    }
+    Result<std::string> hex() { return sha_.finish(store::HexLetters::Lower); }
 
 private:
-    std::unique_ptr<EVP_MD_CTX, DigestFree> context_;
+    store::Sha256 sha_;
 };
 
 bool belongs_to_backup(std::string_view table) { return table.starts_with("_tallio_backup"); }

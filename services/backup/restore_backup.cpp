@@ -1,5 +1,6 @@
 #include "services/backup/restore_backup.hpp"
 
+#include <future>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -130,15 +131,26 @@ Result<RestoreOutcome> restore_backup(const BackupPlaces& places, const fs::path
         remove_staged(places);
         return restore_failure(error.message());
     }
+    // A file that does not even describe itself as a backup is turned down before any work.
+    if (auto described = read_backup_summary(staged(places.database)); !described) {
+        remove_staged(places);
+        return restore_failure(described.error());
+    }
+    // The full check of the backup and the safety backup of the current data read different files:
+    // they run side by side.
+    auto safety_made =
+        std::async(std::launch::async, [&] { return create_backup(places, BackupKind::safety, now); });
     auto restored = verify_backup(staged(places.database), places.schema_version);
+    auto safety = safety_made.get();
     if (!restored) {
+        // Refused: the safety backup made meanwhile goes too, so nothing has changed.
+        if (safety) remove_database_file(safety->path);
         remove_staged(places);
         return restore_failure(restored.error());
     }
     restored->path = source;
     notify(observe, RestoreStep::checked);
 
-    auto safety = create_backup(places, BackupKind::safety, now);
     if (!safety) {
         remove_staged(places);
         return restore_failure("the safety backup failed: " + safety.error());

@@ -23,7 +23,7 @@ constexpr const char* kPage = "tallio://localhost/index.html";
 constexpr std::size_t kTenMegabytes = 10 * 1024 * 1024;
 constexpr int kNestingDepth = 100000;
 
-enum class Kind { text, bytes, object, values };
+enum class Kind { text, bytes, object, values, flag, integer };
 
 struct Command {
     const char* name;
@@ -63,6 +63,10 @@ std::vector<std::string> wrong_types(Kind kind) {
                     "{\"company_name\": \"A\", \"next_invoice_no\": 1e30}"};
         case Kind::values:
             return {"\"a\"", "42", "{}", "[[1]]", "[{\"a\": 1}]"};
+        case Kind::flag:
+            return {"\"true\"", "1", "0", "[]", "{}"};
+        case Kind::integer:
+            return {"\"1\"", "1.5", "1.0", "1e30", "18446744073709551615", "true", "[]", "{}"};
     }
     return {};
 }
@@ -116,6 +120,19 @@ protected:
              {{"db", db}, {"query", quoted("SELECT $1")}, {"values", "[1]"}},
              {{"db", Kind::text}, {"query", Kind::text}, {"values", Kind::values}}},
             {"plugin:sql|close", {{"db", db}}, {{"db", Kind::text}}, {"db 10 MB"}},
+            {"get_verifiable_settings", {}, {}},
+            {"set_verifiable_settings", {{"enabled", "true"}}, {{"enabled", Kind::flag}}},
+            {"issue_invoice", {{"documentId", "1"}}, {{"documentId", Kind::integer}}},
+            {"cancel_invoice", {{"documentId", "1"}}, {{"documentId", Kind::integer}}},
+            {"get_invoice_records", {{"documentId", "1"}}, {{"documentId", Kind::integer}}},
+            {"verify_invoice_records", {}, {}},
+            // A period without records writes nothing, whatever the path.
+            {"export_invoice_records",
+             {{"from", quoted("2025-01-01")},
+              {"to", quoted("2025-12-31")},
+              {"path", quoted((temp_.path() / "out" / "records.xml").string())}},
+             {{"from", Kind::text}, {"to", Kind::text}, {"path", Kind::text}},
+             {"path 10 MB"}},
         };
     }
 

@@ -44,6 +44,7 @@ TEST_F(AutomaticBackupTest, OneIsMadeOnlyWhenADayHasPassedAndTheDataChanged) {
     auto unchanged = run_automatic_backup(places(), moment(50));
     ASSERT_TRUE(unchanged);
     EXPECT_FALSE(unchanged.value()) << "the data is what the last backup holds";
+    EXPECT_EQ(files_in(backups_dir()).size(), 2u) << "nothing is left of the copy that was turned down";
 
     write_file(logo_path(), "a new logo");
     auto logo_changed = run_automatic_backup(places(), moment(75));

@@ -180,6 +180,16 @@ INSTANTIATE_TEST_SUITE_P(
                     return altered(test, good, "UPDATE clients SET name = 'Mallory'");
                 },
                 "the backup was changed after it was made"},
+        Refusal{"index_out_of_step",
+                [](RestoreBackupTest& test, const fs::path& good) {
+                    // The rows still match the fingerprint; the index on client names now claims to
+                    // hold tax ids, so it disagrees with every row.
+                    return altered(test, good,
+                                   "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = "
+                                   "replace(sql, '(name COLLATE', '(tax_id COLLATE') WHERE name = "
+                                   "'idx_clients_name'");
+                },
+                "the backup failed its integrity check: .*"},
         Refusal{"newer_program",
                 [](RestoreBackupTest& test, const fs::path& good) {
                     return altered(test, good,

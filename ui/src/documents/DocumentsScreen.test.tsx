@@ -145,6 +145,39 @@ describe("deleting", () => {
   });
 });
 
+describe("an issued invoice in the list", () => {
+  function issued(app: AppHost) {
+    app.setSettings({ tax_id_value: "B12345674" });
+    const id = app.addDocument({ number: "F-7" }, [["Web", 1, 100]]);
+    void app.handlers.issue_invoice({ documentId: id });
+  }
+
+  it("is refused deletion with a clear message before any question", async () => {
+    const app = showScreen(issued);
+    await screen.findByRole("table");
+    await userEvent.click(screen.getByRole("button", { name: "Eliminar" }));
+    expect(await screen.findByRole("alert")).toHaveTextContent(
+      "La factura F-7 está emitida y registrada: no se puede eliminar.",
+    );
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(deleteStatements(app)).toEqual([]);
+    expect(bodyRows()).toHaveLength(1);
+  });
+
+  it("shows the database's own refusal when the delete gets that far", async () => {
+    showScreen(issued, { get_invoice_records: () => ({ alta: null, anulacion: null }) });
+    await screen.findByRole("table");
+    await userEvent.click(screen.getByRole("button", { name: "Eliminar" }));
+    await userEvent.click(
+      within(await screen.findByRole("dialog")).getByRole("button", { name: "Eliminar" }),
+    );
+    expect(await screen.findByRole("alert")).toHaveTextContent(
+      "Una factura emitida no se puede borrar; se puede anular o rectificar.",
+    );
+    expect(bodyRows()).toHaveLength(1);
+  });
+});
+
 describe("the editor in the list's place", () => {
   it("opens a new invoice, and reads the list again when the editor is left", async () => {
     const app = showScreen();

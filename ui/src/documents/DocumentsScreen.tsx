@@ -54,10 +54,21 @@ export function DocumentsScreen({ documentFilters = NO_FILTERS }: DocumentsScree
         initialType={view.type}
         onCancel={showList}
         onSaved={showSaved}
+        onRectify={(documentId) =>
+          setView({ kind: "copy", source: { documentId, asInvoice: true, rectifying: true } })
+        }
       />
     );
   } else if (view.kind === "copy") {
-    editor = <DocumentEditor source={view.source} onCancel={showList} onSaved={showSaved} />;
+    // Keyed by its source: a rectifying invoice opened from the editor starts a fresh editor.
+    editor = (
+      <DocumentEditor
+        key={`${view.source.documentId}-${String(view.source.rectifying ?? false)}`}
+        source={view.source}
+        onCancel={showList}
+        onSaved={showSaved}
+      />
+    );
   }
 
   return (

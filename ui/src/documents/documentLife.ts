@@ -27,3 +27,18 @@ export async function markPaid(id: number, day: string): Promise<boolean> {
   );
   return result.rowsAffected > 0;
 }
+
+/**
+ * Writes only the status of a document and its paid day (kept only while paid), in one statement:
+ * what may still change on an issued invoice, whose other columns are locked.
+ */
+export async function writeStatus(id: number, status: string, paidDate: string | null) {
+  const db = await getDatabase();
+  await queueWrite(() =>
+    db.execute(
+      `UPDATE documents SET status = $2, paid_date = CASE WHEN $2 = 'paid' THEN $3 ELSE NULL END,
+         updated_at = datetime('now') WHERE id = $1`,
+      [id, status, paidDate],
+    ),
+  );
+}

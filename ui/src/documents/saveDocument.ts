@@ -2,6 +2,7 @@ import { getDatabase, type SqlChannel, type SqlValue } from "../store/sql";
 import { runInTransaction } from "../store/writeQueue";
 import { isStored, itemToRow } from "./model";
 import { numberingColumns } from "./numbering";
+import { advanceRectifyingCounter, linkRectification } from "./rectification";
 import { getDocument } from "./repository";
 import type { Document } from "../domain/document";
 
@@ -118,10 +119,14 @@ async function writeDocument(db: SqlChannel, doc: Document): Promise<number> {
     const inserted = await db.execute(INSERT_DOCUMENT, documentValues(doc));
     id = Number(inserted.lastInsertId);
     if (!id) throw new Error("saveDocument: missing lastInsertId");
-    await advanceCounter(db, doc);
+    // A rectifying invoice is numbered in a series of its own.
+    if (doc.rectified_document_id) await advanceRectifyingCounter(db, doc.number);
+    else await advanceCounter(db, doc);
   }
   await writeItems(db, id, doc.items);
   await writeLife(db, id, doc, !isStored(doc));
+  if (!isStored(doc) && doc.rectified_document_id)
+    await linkRectification(db, id, doc.rectified_document_id);
   return id;
 }
 

@@ -46,6 +46,11 @@ export interface Document {
   paid_date?: string | null;
   /** The quote an invoice was made from; written only when the document is first stored. */
   source_document_id?: number | null;
+  /**
+   * The issued invoice a rectifying invoice corrects; written only when the document is first
+   * stored, in a table of its own.
+   */
+  rectified_document_id?: number | null;
 }
 
 /** What a stored document records of its life besides its own columns. */

@@ -2,8 +2,10 @@ import type { Ref } from "react";
 import type { Document } from "../domain/document";
 import type { CompanySettings } from "../domain/companySettings";
 import type { PaymentDetails } from "../domain/paymentDetails";
+import type { InvoiceRecord, RectifiedInvoice } from "../domain/invoiceRecord";
 import { todayUtc } from "../domain/dates";
 import { formatDate, formatMoney, groupedIban, plainNumber } from "./format";
+import { TaxQr } from "./TaxQr";
 import "./print.css";
 
 // Every colour on this page is a literal sRGB value: the exporter's renderer reads computed
@@ -25,6 +27,10 @@ export interface PrintableDocumentProps {
   logoUrl: string | null | undefined;
   /** The company's IBAN and payment terms, printed on invoices under the notes when set. */
   payment?: PaymentDetails | null;
+  /** An issued invoice's registration record: its tax QR and record time head the page. */
+  record?: InvoiceRecord | null;
+  /** The invoice a rectifying invoice corrects. */
+  rectifies?: RectifiedInvoice | null;
   previewRef?: Ref<HTMLDivElement>;
 }
 
@@ -34,6 +40,8 @@ export function PrintableDocument({
   settings,
   logoUrl,
   payment,
+  record,
+  rectifies,
   previewRef,
 }: PrintableDocumentProps) {
   const currencyCode = settings.currency_code || "EUR";
@@ -52,6 +60,7 @@ export function PrintableDocument({
       className={`box-border min-h-[297mm] w-[210mm] max-w-full bg-[#ffffff] px-[14mm] py-[12mm] text-base leading-[1.45] ${GREY_900}`}
       style={{ fontFamily: PAGE_FONT }}
     >
+      {record && <TaxQr record={record} />}
       <header className="flex items-start justify-between gap-8 border-b border-[#e5e7eb] pb-6">
         <div className="min-w-0 flex-1">
           {logoUrl ? (
@@ -84,11 +93,20 @@ export function PrintableDocument({
       <section className="mt-8 flex flex-wrap items-start justify-between gap-6">
         <div>
           <h1 className={`text-3xl font-semibold tracking-tight ${GREY_900}`}>
-            {doc.type === "invoice" ? "FACTURA" : "PRESUPUESTO"}
+            {doc.type !== "invoice"
+              ? "PRESUPUESTO"
+              : rectifies
+                ? "FACTURA RECTIFICATIVA"
+                : "FACTURA"}
           </h1>
           <div className={`mt-2 text-base ${GREY_700}`}>
             Nº <span className="font-medium">{doc.number}</span>
           </div>
+          {rectifies && (
+            <div className={`mt-1 text-sm ${GREY_600}`}>
+              Rectifica la factura Nº {rectifies.number}, del {formatDate(rectifies.issue_date)}
+            </div>
+          )}
         </div>
         <div className={`text-sm ${GREY_600}`}>
           <div>

@@ -64,3 +64,16 @@ export function plainNumber(value: number): string {
 export function groupedIban(iban: string): string {
   return friendlyFormatIBAN(electronicFormatIBAN(iban) ?? iban) ?? iban;
 }
+
+/**
+ * A record's time as it was recorded, in its own offset: "2025-03-05T10:20:30+01:00" gives
+ * "05-03-2025 10:20:30 (UTC+01:00)". A text of another form is returned unchanged.
+ */
+export function recordTime(generatedAt: string): string {
+  const parts = /^(\d{4})-(\d{2})-(\d{2})T(\d{2}:\d{2}:\d{2})(Z|[+-]\d{2}:\d{2})$/.exec(
+    generatedAt,
+  );
+  if (!parts) return generatedAt;
+  const [, year, month, day, time, offset] = parts;
+  return `${day}-${month}-${year} ${time} (UTC${offset === "Z" ? "" : offset})`;
+}

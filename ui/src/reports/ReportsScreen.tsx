@@ -5,6 +5,7 @@ import { Card } from "../ui/components/Card";
 import { PageHeader } from "../ui/components/PageHeader";
 import { Spinner } from "../ui/components/Spinner";
 import { CurrencyReport } from "./CurrencyReport";
+import { PaymentReport } from "./PaymentReport";
 import { PeriodPicker } from "./PeriodPicker";
 import { useReport } from "./useReport";
 
@@ -43,14 +44,19 @@ export function ReportsScreen() {
           <Spinner />
           {t("common.loading")}
         </div>
-      ) : report.figures.length === 0 ? (
-        <Card className="p-6">
-          <p className="text-sm text-gray-500">{t("reports.empty")}</p>
-        </Card>
       ) : (
-        report.figures.map((figures) => (
-          <CurrencyReport key={figures.currencySymbol} figures={figures} />
-        ))
+        <>
+          {report.figures.length === 0 ? (
+            <Card className="p-6">
+              <p className="text-sm text-gray-500">{t("reports.empty")}</p>
+            </Card>
+          ) : (
+            report.figures.map((figures) => (
+              <CurrencyReport key={figures.currencySymbol} figures={figures} />
+            ))
+          )}
+          {report.payments.length > 0 && <PaymentReport payments={report.payments} />}
+        </>
       )}
       <FloatingNotice notice={report.notice} />
     </div>

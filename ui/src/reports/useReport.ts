@@ -7,6 +7,7 @@ import { useNotice, type Notice } from "../ui/components/useNotice";
 import { exportRegister } from "./exportRegister";
 import { currentPeriod, type ReportPeriod } from "./period";
 import { reportYears } from "./reportYears";
+import { loadPaymentReport, type PaymentFigures } from "./paymentReport";
 import { loadTaxReport, type CurrencyFigures } from "./taxReport";
 
 const NOTICE_MS = 3200;
@@ -15,6 +16,7 @@ export interface Report {
   period: ReportPeriod;
   years: number[];
   figures: CurrencyFigures[];
+  payments: PaymentFigures[];
   loading: boolean;
   exporting: boolean;
   notice: Notice | null;
@@ -30,6 +32,7 @@ export function useReport(): Report {
   const [period, setPeriod] = useState<ReportPeriod>(() => currentPeriod(new Date()));
   const [years, setYears] = useState<number[]>([period.year]);
   const [figures, setFigures] = useState<CurrencyFigures[]>([]);
+  const [payments, setPayments] = useState<PaymentFigures[]>([]);
   const [loading, setLoading] = useState(true);
   const [exporting, setExporting] = useState(false);
 
@@ -48,9 +51,13 @@ export function useReport(): Report {
   useEffect(() => {
     let current = true;
     setLoading(true);
-    loadTaxReport(period)
+    Promise.all([loadTaxReport(period), loadPaymentReport(period)])
       .then(
-        (loaded) => current && isMounted() && setFigures(loaded),
+        ([loaded, paid]) => {
+          if (!current || !isMounted()) return;
+          setFigures(loaded);
+          setPayments(paid);
+        },
         (failure: unknown) => current && isMounted() && showFailure(failure),
       )
       .finally(() => current && isMounted() && setLoading(false));
@@ -97,6 +104,7 @@ export function useReport(): Report {
     period,
     years,
     figures,
+    payments,
     loading,
     exporting,
     notice,

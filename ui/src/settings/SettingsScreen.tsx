@@ -4,8 +4,12 @@ import { BackupsCard } from "./backups/BackupsCard";
 import { CompanyForm } from "./CompanyForm";
 import { ContrastCard } from "./ContrastCard";
 import { LanguageSwitcherCard } from "./LanguageSwitcherCard";
+import { VerifiableCard } from "./verifiable/VerifiableCard";
 
-/** Company details, tax defaults, currency, logo, interface language, contrast and backups. */
+/**
+ * Company details, tax defaults, currency, logo, interface language, contrast, backups and invoice
+ * records.
+ */
 export function SettingsScreen() {
   const { t } = useTranslation();
   return (
@@ -16,6 +20,7 @@ export function SettingsScreen() {
         <LanguageSwitcherCard />
         <ContrastCard />
         <BackupsCard />
+        <VerifiableCard />
       </div>
     </div>
   );

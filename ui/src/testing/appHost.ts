@@ -1,9 +1,10 @@
 /**
  * The desktop host as the screens see it in tests: the SQL service over a real in-memory SQLite
- * database, and `get_company_settings` reading that same database's settings row.
+ * database, and `get_company_settings` and the verifiable-invoice commands over that same database.
  */
 import { installFakeHost, type CommandHandler } from "./fakeHost";
 import { createSqliteService, type SqliteService } from "./sqliteService";
+import { verifiableHandlers } from "./verifiableHost";
 
 export interface AppHost {
   sql: SqliteService;
@@ -42,6 +43,7 @@ export function installAppHost(overrides: Record<string, CommandHandler> = {}): 
       return settings;
     },
     ...sql.handlers,
+    ...verifiableHandlers(sql.db),
     ...overrides,
   };
   installFakeHost(handlers);

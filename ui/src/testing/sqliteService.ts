@@ -15,6 +15,7 @@ export const MIGRATIONS = [
   "document_life.sql",
   "payment_details.sql",
   "list_indexes.sql",
+  "verifiable_invoices.sql",
 ].map((name) => readFileSync(resolve(import.meta.dirname, "../../../store", name), "utf8"));
 
 /**

@@ -21,10 +21,12 @@ const STATUSES: { status: ShownStatus; label: string }[] = [
 function DateField({
   label,
   value,
+  disabled = false,
   onChange,
 }: {
   label: string;
   value: string;
+  disabled?: boolean;
   onChange: (value: string) => void;
 }) {
   return (
@@ -37,6 +39,7 @@ function DateField({
         type="date"
         className="field"
         value={value}
+        disabled={disabled}
         onChange={(event) => onChange(event.target.value)}
       />
     </label>
@@ -49,12 +52,20 @@ function DateField({
  */
 function StatusFields({
   document: doc,
+  issued,
+  cancelled,
   onEdit,
 }: {
   document: Document;
+  issued: boolean;
+  cancelled: boolean;
   onEdit: (edit: DocumentEdit) => void;
 }) {
   const shown = shownStatus(doc.status);
+  // An issued invoice is cancelled through "Anular" alone, and stays cancelled.
+  const choices = issued
+    ? STATUSES.filter(({ status }) => status !== "cancelled" || status === shown)
+    : STATUSES;
   return (
     <div className="mt-4 grid grid-cols-1 gap-4 sm:grid-cols-3">
       <div>
@@ -65,9 +76,10 @@ function StatusFields({
           id="document-status"
           className="field"
           value={shown}
+          disabled={cancelled}
           onChange={(event) => onEdit({ kind: "status", value: event.target.value as ShownStatus })}
         >
-          {STATUSES.map(({ status, label }) => (
+          {choices.map(({ status, label }) => (
             <option key={status} value={status}>
               {label}
             </option>
@@ -85,14 +97,25 @@ function StatusFields({
   );
 }
 
+export interface DocumentCardProps {
+  document: Document;
+  /** An issued invoice: only its status and paid day change. */
+  issued?: boolean;
+  /** A cancelled issued invoice: its status does not change either. */
+  cancelled?: boolean;
+  /** A rectifying invoice stays an invoice. */
+  typeFixed?: boolean;
+  onEdit: (edit: DocumentEdit) => void;
+}
+
 /** Type, number, issue date, due date, status and paid day. */
 export function DocumentCard({
   document: doc,
+  issued = false,
+  cancelled = false,
+  typeFixed = false,
   onEdit,
-}: {
-  document: Document;
-  onEdit: (edit: DocumentEdit) => void;
-}) {
+}: DocumentCardProps) {
   return (
     <EditorCard title="Datos del documento" Icon={FileText}>
       <span className={FIELD_LABEL} id="document-type-label">
@@ -110,6 +133,7 @@ export function DocumentCard({
               key={type}
               type="button"
               aria-pressed={current}
+              disabled={issued || typeFixed}
               onClick={() => onEdit({ kind: "type", value: type })}
               className={`rounded-md px-4 py-2 text-sm font-medium transition ${
                 current ? "bg-white text-gray-900 shadow-sm" : "text-gray-500 hover:text-gray-800"
@@ -126,21 +150,24 @@ export function DocumentCard({
           <input
             className="field"
             value={doc.number}
+            disabled={issued}
             onChange={(event) => onEdit({ kind: "number", value: event.target.value })}
           />
         </label>
         <DateField
           label="Fecha"
           value={doc.issue_date}
+          disabled={issued}
           onChange={(value) => onEdit({ kind: "issueDate", value })}
         />
         <DateField
           label="Vencimiento"
           value={doc.due_date ?? ""}
+          disabled={issued}
           onChange={(value) => onEdit({ kind: "dueDate", value })}
         />
       </div>
-      <StatusFields document={doc} onEdit={onEdit} />
+      <StatusFields document={doc} issued={issued} cancelled={cancelled} onEdit={onEdit} />
     </EditorCard>
   );
 }

@@ -8,10 +8,12 @@ import { LinesCard } from "./LinesCard";
 import { displayCurrencyCode, moneyFormatter } from "./money";
 import { NotesCard } from "./NotesCard";
 import { PreviewOverlay } from "./PreviewOverlay";
+import { RecordActions } from "./RecordActions";
+import { RecordPanel } from "./RecordPanel";
 import { TotalsCard } from "./TotalsCard";
-import { useEditor, type EditorInputs } from "./useEditor";
+import { isLocked, useEditor, type EditorInputs } from "./useEditor";
 
-const FIRST_FIELD = "input:not([disabled]), select:not([disabled]), textarea:not([disabled])";
+const FIRST_FIELD = "input:enabled, select:enabled, textarea:enabled";
 
 /**
  * Writes or changes one quote or invoice. Its texts are always Spanish. Needs a NoticeProvider
@@ -37,10 +39,14 @@ export function DocumentEditor(inputs: EditorInputs) {
     return <EditorError message={state.message} onCancel={editor.cancel} />;
 
   const doc = state.document;
+  const issued = isLocked(state);
+  const cancelled = state.records.anulacion !== null;
+  const isInvoice = doc.type === "invoice";
   return (
     <div lang="es" className="space-y-6">
       <EditorHeader
         stored={isStored(doc)}
+        locked={issued}
         saving={editor.saving}
         previewSaving={editor.previewSaving}
         sourceNumber={state.sourceNumber}
@@ -48,24 +54,46 @@ export function DocumentEditor(inputs: EditorInputs) {
         onCancel={editor.cancel}
         onPreview={editor.saveAndPreview}
         onSave={editor.save}
+        recordActions={
+          <RecordActions
+            canIssue={isInvoice && !issued && state.verifiable.enabled}
+            canCorrect={isInvoice && issued && !cancelled}
+            busy={editor.issuing.busy}
+            saving={editor.saving || editor.previewSaving}
+            onIssue={() => void editor.issuing.issue()}
+            onCancelInvoice={() => void editor.issuing.cancel()}
+            onRectify={editor.issuing.rectify}
+          />
+        }
       />
+      <RecordPanel records={state.records} rectifies={state.rectifies} />
       <div className="grid grid-cols-1 items-start gap-6 lg:grid-cols-[minmax(0,1fr)_minmax(280px,320px)]">
         <div ref={fields} className="space-y-5">
-          <DocumentCard document={doc} onEdit={editor.edit} />
-          <ClientCard clientId={doc.client_id} clients={state.clients} onEdit={editor.edit} />
-          <LinesCard
-            items={doc.items}
-            currencySymbol={doc.currency_symbol}
-            money={money}
+          <DocumentCard
+            document={doc}
+            issued={issued}
+            cancelled={cancelled}
+            typeFixed={state.rectifies !== null}
             onEdit={editor.edit}
           />
-          <NotesCard notes={doc.notes} onEdit={editor.edit} />
+          {/* An issued invoice's client, lines and notes are read-only. */}
+          <fieldset disabled={issued} className="min-w-0 space-y-5">
+            <ClientCard clientId={doc.client_id} clients={state.clients} onEdit={editor.edit} />
+            <LinesCard
+              items={doc.items}
+              currencySymbol={doc.currency_symbol}
+              money={money}
+              onEdit={editor.edit}
+            />
+            <NotesCard notes={doc.notes} onEdit={editor.edit} />
+          </fieldset>
         </div>
         <TotalsCard
           document={doc}
           currencyCode={currencyCode}
           money={money}
           saving={editor.saving}
+          locked={issued}
           onEdit={editor.edit}
           onSave={editor.save}
           onCancel={editor.cancel}
@@ -77,6 +105,8 @@ export function DocumentEditor(inputs: EditorInputs) {
           settings={state.settings}
           logoUrl={state.logoUrl}
           payment={state.payment}
+          record={state.records.alta}
+          rectifies={state.rectifies}
           previewRef={editor.previewRef}
           exporting={editor.exporting}
           onPrint={editor.print}
@@ -85,6 +115,7 @@ export function DocumentEditor(inputs: EditorInputs) {
           returnFocusTo={editor.previewButtonRef}
         />
       )}
+      {editor.dialog}
     </div>
   );
 }

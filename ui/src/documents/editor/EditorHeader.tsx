@@ -1,11 +1,13 @@
 import { FileDown, Save, X } from "lucide-react";
-import type { Ref } from "react";
+import type { ReactNode, Ref } from "react";
 import { Spinner } from "../../ui/components/Spinner";
 import { useFocusReturn } from "../../ui/components/useFocusReturn";
 import { ICON, PRIMARY_BUTTON, SECONDARY_BUTTON } from "./styles";
 
 export interface EditorHeaderProps {
   stored: boolean;
+  /** An issued invoice: nothing to save. */
+  locked?: boolean;
   saving: boolean;
   previewSaving: boolean;
   /** The number of the quote the document was made from, when it was. */
@@ -15,11 +17,14 @@ export interface EditorHeaderProps {
   onCancel: () => void;
   onPreview: () => void;
   onSave: () => void;
+  /** Buttons of issued invoices and their records, before the save button. */
+  recordActions?: ReactNode;
 }
 
 /** Title, and the cancel, export and save buttons. */
 export function EditorHeader({
   stored,
+  locked = false,
   saving,
   previewSaving,
   sourceNumber,
@@ -27,6 +32,7 @@ export function EditorHeader({
   onCancel,
   onPreview,
   onSave,
+  recordActions,
 }: EditorHeaderProps) {
   const busy = saving || previewSaving;
   const hold = useFocusReturn(busy);
@@ -61,13 +67,14 @@ export function EditorHeader({
           {previewSaving ? <Spinner /> : <FileDown aria-hidden="true" className={ICON} />}
           Exportar PDF
         </button>
+        {recordActions}
         <button
           type="button"
           onClick={() => {
             hold();
             onSave();
           }}
-          disabled={busy}
+          disabled={busy || locked}
           className={PRIMARY_BUTTON}
         >
           {saving ? <Spinner /> : <Save aria-hidden="true" className={ICON} />}

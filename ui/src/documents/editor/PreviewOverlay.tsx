@@ -10,12 +10,17 @@ import type { CompanySettings } from "../../domain/companySettings";
 import type { PaymentDetails } from "../../domain/paymentDetails";
 import { Spinner } from "../../ui/components/Spinner";
 import type { Document } from "../../domain/document";
+import type { InvoiceRecord } from "../../domain/invoiceRecord";
+import type { RectifiedInvoice } from "../../domain/invoiceRecord";
 
 export interface PreviewOverlayProps {
   document: Document;
   settings: CompanySettings;
   logoUrl: string | null;
   payment: PaymentDetails;
+  /** The registration record of an issued invoice: its tax QR is printed. */
+  record?: InvoiceRecord | null;
+  rectifies?: RectifiedInvoice | null;
   previewRef: Ref<HTMLDivElement>;
   exporting: boolean;
   onPrint: () => void;
@@ -58,6 +63,8 @@ export function PreviewOverlay({
   settings,
   logoUrl,
   payment,
+  record,
+  rectifies,
   previewRef,
   exporting,
   onPrint,
@@ -139,6 +146,8 @@ export function PreviewOverlay({
               settings={settings}
               logoUrl={logoUrl}
               payment={payment}
+              record={record}
+              rectifies={rectifies}
               previewRef={previewRef}
             />
           </div>

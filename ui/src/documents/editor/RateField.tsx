@@ -19,7 +19,7 @@ export function RateField({
         const rate = event.target.valueAsNumber;
         onChange(Number.isFinite(rate) ? rate : 0);
       }}
-      className="w-20 rounded-lg border border-gray-200 px-2 py-1 text-right text-sm outline-none focus:border-blue-500 focus:ring-2 focus:ring-blue-500/20"
+      className="w-20 rounded-lg border border-gray-200 px-2 py-1 text-right text-sm outline-none focus:border-blue-500 focus:ring-2 focus:ring-blue-500/20 disabled:bg-gray-50 disabled:text-gray-500"
     />
   );
 }

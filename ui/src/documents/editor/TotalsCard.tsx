@@ -11,6 +11,8 @@ export interface TotalsCardProps {
   currencyCode: string;
   money: (amount: number) => string;
   saving: boolean;
+  /** An issued invoice: rates and the save button are off. */
+  locked?: boolean;
   onEdit: (edit: DocumentEdit) => void;
   onSave: () => void;
   onCancel: () => void;
@@ -39,6 +41,7 @@ export function TotalsCard({
   currencyCode,
   money,
   saving,
+  locked = false,
   onEdit,
   onSave,
   onCancel,
@@ -54,43 +57,45 @@ export function TotalsCard({
           <span className="text-gray-700 tabular-nums">{money(doc.subtotal)}</span>
         </div>
 
-        <div className="space-y-2 border-t border-gray-100 pt-4">
-          <div className="flex items-center justify-between gap-3 text-sm text-gray-500">
-            <span>
-              {taxLabel} <span className="ml-1 text-gray-400">(%)</span>
-            </span>
-            <RateField
-              label={`${taxLabel} (%)`}
-              value={doc.tax_rate}
-              onChange={(value) => onEdit({ kind: "taxRate", value })}
-            />
-          </div>
-          <Row
-            label={`${doc.tax_name} (${String(doc.tax_rate)}%)`}
-            amount={money(doc.tax_amount)}
-            className="text-gray-500"
-          />
-        </div>
-
-        <div className="space-y-2 border-t border-gray-100 pt-4">
-          <div className="flex items-center justify-between gap-3 text-sm text-gray-500">
-            <span>
-              IRPF <span className="ml-1 text-gray-400">(%)</span>
-            </span>
-            <RateField
-              label="IRPF (%)"
-              value={doc.irpf_rate}
-              onChange={(value) => onEdit({ kind: "irpfRate", value })}
-            />
-          </div>
-          {doc.irpf_rate > 0 && (
+        <fieldset disabled={locked} className="space-y-4">
+          <div className="space-y-2 border-t border-gray-100 pt-4">
+            <div className="flex items-center justify-between gap-3 text-sm text-gray-500">
+              <span>
+                {taxLabel} <span className="ml-1 text-gray-400">(%)</span>
+              </span>
+              <RateField
+                label={`${taxLabel} (%)`}
+                value={doc.tax_rate}
+                onChange={(value) => onEdit({ kind: "taxRate", value })}
+              />
+            </div>
             <Row
-              label={`IRPF (${String(doc.irpf_rate)}%)`}
-              amount={`\u2212${money(doc.irpf_amount)}`}
-              className="text-red-600/80"
+              label={`${doc.tax_name} (${String(doc.tax_rate)}%)`}
+              amount={money(doc.tax_amount)}
+              className="text-gray-500"
             />
-          )}
-        </div>
+          </div>
+
+          <div className="space-y-2 border-t border-gray-100 pt-4">
+            <div className="flex items-center justify-between gap-3 text-sm text-gray-500">
+              <span>
+                IRPF <span className="ml-1 text-gray-400">(%)</span>
+              </span>
+              <RateField
+                label="IRPF (%)"
+                value={doc.irpf_rate}
+                onChange={(value) => onEdit({ kind: "irpfRate", value })}
+              />
+            </div>
+            {doc.irpf_rate > 0 && (
+              <Row
+                label={`IRPF (${String(doc.irpf_rate)}%)`}
+                amount={`\u2212${money(doc.irpf_amount)}`}
+                className="text-red-600/80"
+              />
+            )}
+          </div>
+        </fieldset>
 
         <div className="border-t border-gray-200 pt-4">
           <div className="flex items-center justify-between gap-3">
@@ -117,7 +122,7 @@ export function TotalsCard({
             hold();
             onSave();
           }}
-          disabled={saving}
+          disabled={saving || locked}
           className={`${PRIMARY_BUTTON} w-full`}
         >
           {saving ? <Spinner /> : <Save aria-hidden="true" className={ICON} />}

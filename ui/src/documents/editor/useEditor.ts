@@ -9,21 +9,35 @@ import { storedLogoUrl } from "../../store/logoUrl";
 import { getPaymentDetails } from "../../store/paymentDetails";
 import { failureMessage } from "../../store/host";
 import { copyDocument } from "../copyDocument";
-import { getDocumentLife } from "../documentLife";
+import { getDocumentLife, writeStatus } from "../documentLife";
 import { todayLocal } from "../../domain/dates";
 import { computeTotals, newDocument } from "../model";
+import { getRectifiedInvoice, rectifyingDocument } from "../rectification";
+import type { RectifiedInvoice } from "../../domain/invoiceRecord";
 import { getDocument } from "../repository";
 import { saveDocument } from "../saveDocument";
 import type { Client } from "../../domain/client";
 import type { Document, DocumentType } from "../../domain/document";
 import { useMounted } from "../../ui/components/useMounted";
 import { useShowNotice } from "../notice/NoticeProvider";
-import { applyEdit, type DocumentEdit } from "./documentEdits";
+import { applyEdit, isStored, type DocumentEdit } from "./documentEdits";
+import {
+  NO_RECORDS,
+  type DocumentRecords,
+  type VerifiableSettings,
+} from "../../domain/invoiceRecord";
+import { getInvoiceRecords, getVerifiableSettings } from "../../store/verifiable";
+import { useConfirm } from "../../ui/components/useConfirm";
+import { useIssuing } from "./useIssuing";
 
-/** A stored document the editor starts an unsaved copy of, as the same type or as an invoice. */
+/**
+ * A stored document the editor starts an unsaved copy of, as the same type or as an invoice, or an
+ * issued invoice it starts a rectifying invoice of.
+ */
 export interface EditorSource {
   documentId: number;
   asInvoice: boolean;
+  rectifying?: boolean;
 }
 
 export interface EditorInputs {
@@ -33,12 +47,21 @@ export interface EditorInputs {
   source?: EditorSource;
   onCancel: () => void;
   onSaved: (saved: Document) => void;
+  /** Opens an unsaved rectifying invoice of the issued invoice with this id. */
+  onRectify?: (documentId: number) => void;
+}
+
+/** What the editor knows of a document's records and of the invoice it rectifies. */
+export interface RecordState {
+  verifiable: VerifiableSettings;
+  records: DocumentRecords;
+  rectifies: RectifiedInvoice | null;
 }
 
 type EditorState =
   | { phase: "loading" }
   | { phase: "error"; message: string }
-  | {
+  | ({
       phase: "ready";
       settings: CompanySettings;
       clients: ClientEntry[];
@@ -47,11 +70,13 @@ type EditorState =
       document: Document;
       /** The number of the quote the document was made from, while that quote exists. */
       sourceNumber: string | null;
-    };
+      /** Whether the document on screen differs from the stored one. */
+      dirty: boolean;
+    } & RecordState);
 
 type EditorAction =
   | { kind: "failed"; message: string }
-  | {
+  | ({
       kind: "loaded";
       settings: CompanySettings;
       clients: ClientEntry[];
@@ -59,28 +84,51 @@ type EditorAction =
       payment: PaymentDetails;
       document: Document;
       sourceNumber: string | null;
-    }
+    } & RecordState)
   | { kind: "edit"; edit: DocumentEdit }
   | { kind: "clientRead"; client: Client }
-  | { kind: "replace"; document: Document };
+  | { kind: "replace"; document: Document }
+  | { kind: "records"; records: DocumentRecords };
 
 function reducer(state: EditorState, action: EditorAction): EditorState {
   switch (action.kind) {
     case "failed":
       return { phase: "error", message: action.message };
     case "loaded":
-      return { phase: "ready", ...action };
+      return { phase: "ready", ...action, dirty: false };
     case "edit":
       if (state.phase !== "ready") return state;
-      return { ...state, document: applyEdit(state.document, action.edit, state) };
+      // An issued invoice keeps everything but its status and paid day.
+      if (isLocked(state) && action.edit.kind !== "status" && action.edit.kind !== "paidDate")
+        return state;
+      return { ...state, document: applyEdit(state.document, action.edit, state), dirty: true };
     case "replace":
       if (state.phase !== "ready") return state;
-      return { ...state, document: action.document };
+      return { ...state, document: action.document, dirty: false };
+    case "records":
+      if (state.phase !== "ready") return state;
+      return { ...state, records: action.records };
     case "clientRead":
       // Only while the document still points to that client: the user may have picked another.
       if (state.phase !== "ready" || state.document.client_id !== action.client.id) return state;
       return { ...state, document: { ...state.document, client: action.client } };
   }
+}
+
+/** Whether the document on screen is an issued invoice: read-only but for its status. */
+export function isLocked(state: { records: DocumentRecords }): boolean {
+  return state.records.alta !== null;
+}
+
+/** An invoice's records and the invoice it rectifies; quotes have neither. */
+async function loadRecords(document: Document) {
+  if (document.type !== "invoice" || !isStored(document))
+    return { records: NO_RECORDS, rectifies: null };
+  const [records, rectifies] = await Promise.all([
+    getInvoiceRecords(document.id!),
+    getRectifiedInvoice(document.id!),
+  ]);
+  return { records, rectifies };
 }
 
 async function loadStored(id: number): Promise<Document> {
@@ -105,17 +153,23 @@ async function openEditor(
   initialType: DocumentType,
   source: EditorSource | undefined,
 ) {
-  const [stored, clients, payment] = await Promise.all([
+  const [stored, clients, payment, verifiable] = await Promise.all([
     getCompanySettings(),
     listClients(),
     getPaymentDetails(),
+    getVerifiableSettings(),
   ]);
   const settings = withDefaults(stored);
   const logoUrl = await storedLogoUrl(settings.logo_path);
   let document: Document;
   let sourceNumber: string | null = null;
+  let rectifies: RectifiedInvoice | null = null;
   if (documentId !== null) {
     ({ document, sourceNumber } = await loadWithLife(documentId));
+  } else if (source?.rectifying) {
+    const original = await loadStored(source.documentId);
+    document = rectifyingDocument(original, settings, verifiable);
+    rectifies = { id: source.documentId, number: original.number, issue_date: original.issue_date };
   } else if (source) {
     const original = await loadStored(source.documentId);
     document = copyDocument(original, settings, source.asInvoice);
@@ -123,7 +177,18 @@ async function openEditor(
   } else {
     document = newDocument(initialType, settings);
   }
-  return { settings, clients, logoUrl, payment, document: computeTotals(document), sourceNumber };
+  const stateOfRecords =
+    documentId === null ? { records: NO_RECORDS, rectifies } : await loadRecords(document);
+  return {
+    settings,
+    clients,
+    logoUrl,
+    payment,
+    document: computeTotals(document),
+    sourceNumber,
+    verifiable,
+    ...stateOfRecords,
+  };
 }
 
 /** Stores the document and gives it back as read from the database, amounts recomputed. */
@@ -136,6 +201,7 @@ async function saveCore(doc: Document): Promise<Document> {
     ...saved,
     paid_date: life?.paid_date ?? null,
     source_document_id: life?.source_document_id ?? null,
+    rectified_document_id: doc.rectified_document_id ?? null,
   });
 }
 
@@ -149,8 +215,10 @@ export function useEditor({
   source,
   onCancel,
   onSaved,
+  onRectify,
 }: EditorInputs) {
   const showNotice = useShowNotice();
+  const { confirm, dialog } = useConfirm();
   const [state, dispatch] = useReducer(reducer, { phase: "loading" });
   const [saving, setSaving] = useState(false);
   const [previewSaving, setPreviewSaving] = useState(false);
@@ -164,10 +232,11 @@ export function useEditor({
   current.current = state;
   const sourceId = source?.documentId ?? null;
   const asInvoice = source?.asInvoice ?? false;
+  const rectifying = source?.rectifying ?? false;
 
   useEffect(() => {
     let active = true;
-    const from = sourceId === null ? undefined : { documentId: sourceId, asInvoice };
+    const from = sourceId === null ? undefined : { documentId: sourceId, asInvoice, rectifying };
     openEditor(documentId, initialType, from).then(
       (loaded) => active && dispatch({ kind: "loaded", ...loaded }),
       (failure: unknown) =>
@@ -176,11 +245,21 @@ export function useEditor({
     return () => {
       active = false;
     };
-  }, [documentId, initialType, sourceId, asInvoice]);
+  }, [documentId, initialType, sourceId, asInvoice, rectifying]);
 
   const edit = useCallback(
     (change: DocumentEdit) => {
       dispatch({ kind: "edit", edit: change });
+      const now = current.current;
+      if (now.phase === "ready" && isLocked(now) && now.document.id !== undefined) {
+        // An issued invoice's status is stored at once: its save button is off.
+        const next = applyEdit(now.document, change, now);
+        const paidDay = next.status === "paid" ? next.paid_date || todayLocal() : null;
+        writeStatus(now.document.id, next.status, paidDay).then(
+          () => mounted() && showNotice("success", "Estado guardado"),
+          (failure: unknown) => mounted() && showNotice("error", failureMessage(failure)),
+        );
+      }
       // The drop-down's entry holds only name, tax id and e-mail: the page needs the stored details.
       if (change.kind === "client" && change.clientId !== null) {
         getClient(change.clientId).then(
@@ -189,7 +268,7 @@ export function useEditor({
         );
       }
     },
-    [mounted],
+    [mounted, showNotice],
   );
 
   /** Runs the save core on the document as it is now; null when it failed (the notice says why). */
@@ -218,6 +297,12 @@ export function useEditor({
   }
 
   async function saveAndPreview() {
+    const now = current.current;
+    // An issued invoice is shown as it was issued: there is nothing to save.
+    if (now.phase === "ready" && isLocked(now)) {
+      setPreviewOpen(true);
+      return;
+    }
     setPreviewSaving(true);
     const saved = await saveNow();
     if (!mounted()) return;
@@ -231,7 +316,8 @@ export function useEditor({
   const shortcutPending = useRef(false);
   const shortcut = useRef<() => void>(() => undefined);
   shortcut.current = () => {
-    if (current.current.phase !== "ready" || saving || previewSaving) return;
+    const now = current.current;
+    if (now.phase !== "ready" || isLocked(now) || saving || previewSaving) return;
     if (shortcutPending.current) return;
     if (window.document.activeElement instanceof HTMLElement) window.document.activeElement.blur();
     shortcutPending.current = true;
@@ -274,9 +360,22 @@ export function useEditor({
     if (mounted()) setExporting(false);
   }
 
+  const issuing = useIssuing({
+    current,
+    mounted,
+    confirm,
+    showNotice,
+    saveNow,
+    onRecords: (records) => dispatch({ kind: "records", records }),
+    onReplace: (document) => dispatch({ kind: "replace", document }),
+    onRectify,
+  });
+
   return {
     state,
     edit,
+    issuing,
+    dialog,
     previewButtonRef,
     saving,
     previewSaving,

@@ -37,7 +37,7 @@ export function DocumentList({
   focus,
 }: DocumentListProps) {
   const { t } = useTranslation();
-  const { rows, count, loading, error, remove, pay } = useDocumentList(filters);
+  const { rows, count, loading, error, remove, pay, refuseIssued } = useDocumentList(filters);
   const { confirm, dialog } = useConfirm();
   const list = useRef<HTMLDivElement>(null);
   const pendingFocus = useRef<ListFocus | null>(focus ?? null);
@@ -51,6 +51,7 @@ export function DocumentList({
   }, [loading, rows]);
 
   async function onDelete(row: DocumentSummary) {
+    if (await refuseIssued(row)) return;
     if (!(await confirm(t("documents.confirm_delete"), t("documents.delete")))) return;
     // The row that takes the removed one's place (or the last) gets the focus.
     pendingFocus.current = { index: rows.indexOf(row), action: "delete" };

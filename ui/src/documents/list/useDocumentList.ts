@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { failureMessage } from "../../store/host";
+import { getInvoiceRecords } from "../../store/verifiable";
 import { useMounted } from "../../ui/components/useMounted";
 import { todayLocal } from "../../domain/dates";
 import type { DocumentSummary } from "../../domain/document";
@@ -71,11 +72,31 @@ export function useDocumentList(filters: DocumentFilters) {
     [afterChange],
   );
 
+  /**
+   * Whether the row is an issued invoice, which cannot be deleted: then the list says so. Asked
+   * before the delete is offered; the database refuses such a delete as well.
+   */
+  const refuseIssued = useCallback(
+    async (row: DocumentSummary) => {
+      if (row.type !== "invoice") return false;
+      setError(null);
+      try {
+        const { alta } = await getInvoiceRecords(row.id);
+        if (alta === null) return false;
+        if (mounted()) setError(t("documents.issued_no_delete", { number: row.number }));
+      } catch (failure) {
+        if (mounted()) setError(failureMessage(failure));
+      }
+      return true;
+    },
+    [mounted, t],
+  );
+
   const pay = useCallback(
     (id: number) =>
       afterChange(async () => ((await markPaid(id, todayLocal())) ? null : t("documents.gone"))),
     [afterChange, t],
   );
 
-  return { rows, count, loading, error, remove, pay };
+  return { rows, count, loading, error, remove, pay, refuseIssued };
 }

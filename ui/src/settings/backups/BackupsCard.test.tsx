@@ -71,8 +71,19 @@ describe("BackupsCard", () => {
     expect(rows).toHaveLength(2);
     expect(rows[0]).toHaveTextContent("Automática");
     expect(rows[1]).toHaveTextContent("Manual");
-    expect(rows[1]).toHaveTextContent("120 documentos · 14 clientes · 2,5 MB");
+    expect(rows[1]).toHaveTextContent("Documentos: 120 · Clientes: 14 · 2,5 MB");
     expect(within(rows[1]).getByRole("button", { name: /^Restaurar la copia del / })).toBeEnabled();
+  });
+
+  it("tells apart by their names the restore buttons of backups made within one minute", async () => {
+    stored.push(
+      backup("tallio-2025-03-04-100020.tallio-backup", { created_at: "2025-03-04T10:00:20+00:00" }),
+    );
+    await renderCard();
+    const names = screen
+      .getAllByRole("button", { name: /^Restaurar la copia del / })
+      .map((button) => button.getAttribute("aria-label"));
+    expect(new Set(names).size).toBe(3);
   });
 
   it("makes a backup now, shows it in the notice and in the list", async () => {

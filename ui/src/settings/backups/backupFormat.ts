@@ -1,8 +1,11 @@
-/** When a backup was made, with the date and the time of day in the locale's form. */
+/**
+ * When a backup was made, with the date and the time of day to the second in the locale's form:
+ * backups made within one minute are told apart.
+ */
 export function formatBackupDate(createdAt: string, locale: string): string {
   const instant = new Date(createdAt);
   if (Number.isNaN(instant.getTime())) return createdAt;
-  return new Intl.DateTimeFormat(locale, { dateStyle: "medium", timeStyle: "short" }).format(
+  return new Intl.DateTimeFormat(locale, { dateStyle: "medium", timeStyle: "medium" }).format(
     instant,
   );
 }

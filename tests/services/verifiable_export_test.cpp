@@ -1,0 +1,133 @@
+// Exports of invoice records, validated against the tax agency's published schema
+// (tests/fixtures/agency/: SuministroLR.xsd, SuministroInformacion.xsd and the XML signature schema
+// they import).
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/xmlschemas.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "services/verifiable/cancel_invoice.hpp"
+#include "services/verifiable/export_records.hpp"
+#include "services/verifiable/issue_invoice.hpp"
+#include "verifiable_fixture.hpp"
+
+namespace tallio::testing {
+namespace {
+
+using services::verifiable::export_invoice_records;
+using ::testing::HasSubstr;
+
+// Collects libxml2's messages (the error's type differs between libxml2 versions, hence the template).
+template <typename Error>
+void collect_error(void* context, Error error) {
+    if (error != nullptr && error->message != nullptr) *static_cast<std::string*>(context) += error->message;
+}
+
+// The schema's verdict on a document: "" when valid, otherwise the validator's messages.
+std::string schema_errors(const std::string& xml) {
+    const std::string schema_file = std::string(TALLIO_AGENCY_SCHEMAS) + "/SuministroLR.xsd";
+    std::string errors;
+    std::unique_ptr<xmlSchemaParserCtxt, decltype(&xmlSchemaFreeParserCtxt)> parser(
+        xmlSchemaNewParserCtxt(schema_file.c_str()), xmlSchemaFreeParserCtxt);
+    xmlSchemaSetParserStructuredErrors(parser.get(), collect_error, &errors);
+    std::unique_ptr<xmlSchema, decltype(&xmlSchemaFree)> schema(xmlSchemaParse(parser.get()), xmlSchemaFree);
+    if (!schema) return "the schema did not load: " + errors;
+    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> document(
+        xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "export.xml", "UTF-8", XML_PARSE_NONET),
+        xmlFreeDoc);
+    if (!document) return "not well-formed XML";
+    std::unique_ptr<xmlSchemaValidCtxt, decltype(&xmlSchemaFreeValidCtxt)> validator(
+        xmlSchemaNewValidCtxt(schema.get()), xmlSchemaFreeValidCtxt);
+    xmlSchemaSetValidStructuredErrors(validator.get(), collect_error, &errors);
+    const int verdict = xmlSchemaValidateDoc(validator.get(), document.get());
+    return verdict == 0 ? "" : "invalid (" + std::to_string(verdict) + "): " + errors;
+}
+
+class ExportRecords : public VerifiableTest {
+protected:
+    sqlite3* db() { return database_.connection().value(); }
+    std::string out(const std::string& name) const { return (temp_.path() / "out" / name).string(); }
+};
+
+TEST_F(ExportRecords, AChainWithEveryKindOfRecordIsValidAgainstTheAgencysSchema) {
+    const auto spanish = add_client("García & Hijos <Diseño>", "12345678Z");
+    const auto foreign = add_client("Client Ltd", "GB123456789");
+    const auto first = add_invoice("F-1", spanish, 100);
+    const auto second = add_invoice("F-2", foreign, 50);
+    const auto counter = add_invoice("F-3", 0, 20);
+    const auto rectifying = add_invoice("R-1", spanish, -10);
+    execute("UPDATE documents SET tax_rate = 0, tax_amount = 0 WHERE id = " + std::to_string(counter));
+    execute("INSERT INTO invoice_rectifications VALUES (" + std::to_string(rectifying) + ", " +
+            std::to_string(first) + ")");
+    int minute = 0;
+    for (auto id : {first, second, counter})
+        ASSERT_TRUE(services::verifiable::issue_invoice(db(), id, at(12, ++minute)));
+    ASSERT_TRUE(services::verifiable::cancel_invoice(db(), second, at(12, ++minute)));
+    ASSERT_TRUE(services::verifiable::issue_invoice(db(), rectifying, at(12, ++minute)));
+
+    auto exported = export_invoice_records(db(), "2025-03-10", "2025-03-10", out("registros.xml"));
+    ASSERT_TRUE(exported) << exported.error();
+    EXPECT_EQ(exported->records, 5u);
+    ASSERT_EQ(exported->files, std::vector<std::string>{out("registros.xml")});
+    const std::string xml = read_file(out("registros.xml"));
+
+    EXPECT_EQ(schema_errors(xml), "");
+    for (const char* part :
+         {"<sf:PrimerRegistro>S</sf:PrimerRegistro>", "<sf:TipoFactura>F2</sf:TipoFactura>",
+          "<sf:TipoFactura>R1</sf:TipoFactura>", "<sf:NumSerieFacturaAnulada>F-2<",
+          "<sf:IDType>02</sf:IDType>", "García &amp; Hijos &lt;Diseño&gt;",
+          "<sf:CalificacionOperacion>N1</sf:CalificacionOperacion>",
+          "<sf:ImporteTotal>121.00</sf:ImporteTotal>"}) {
+        EXPECT_THAT(xml, HasSubstr(part));
+    }
+    // The schema itself refuses a record that breaks it: the check above can fail.
+    std::string broken = xml;
+    broken.replace(broken.find("<sf:TipoHuella>01"), 17, "<sf:TipoHuella>02");
+    EXPECT_THAT(schema_errors(broken), HasSubstr("TipoHuella"));
+}
+
+TEST_F(ExportRecords, APeriodIsChosenByTheDayTheRecordsWereMadeAndLargeOnesSplitIntoFilesOf1000) {
+    const auto client = add_client("Ana", "12345678Z");
+    ASSERT_TRUE(services::verifiable::issue_invoice(db(), add_invoice("F-1", client), at(12, 0)));
+
+    auto before = export_invoice_records(db(), "2025-03-01", "2025-03-09", out("marzo.xml"));
+    ASSERT_TRUE(before) << before.error();
+    EXPECT_EQ(before->records, 0u);
+    EXPECT_TRUE(before->files.empty());
+    EXPECT_FALSE(fs::exists(out("marzo.xml")));
+
+    // 1001 more records, issued through a connection that does not wait for the disk.
+    auto fast = connect();
+    const std::string more =
+        "PRAGMA synchronous = OFF; BEGIN;"
+        "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 1002) "
+        "INSERT INTO documents (type, number, client_id, issue_date, currency_symbol, tax_name, tax_rate, "
+        "subtotal, tax_amount, total) SELECT 'invoice', 'F-' || i, " +
+        std::to_string(client) +
+        ", '2025-03-10', '€', 'IVA', 21, 100, 21, 121 FROM n;"
+        "INSERT INTO document_items (document_id, position, concept, qty, unit_price, line_total) "
+        "SELECT id, 0, 'Línea', 1, 100, 100 FROM documents WHERE number <> 'F-1'; COMMIT;";
+    ASSERT_EQ(sqlite3_exec(fast.get(), more.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    for (std::int64_t id = 2; id <= 1002; ++id) {
+        auto issued = services::verifiable::issue_invoice(fast.get(), id, at(12, 1));
+        ASSERT_TRUE(issued) << issued.error();
+    }
+    auto all = export_invoice_records(db(), "2025-03-01", "2025-03-31", out("marzo.xml"));
+    ASSERT_TRUE(all) << all.error();
+    EXPECT_EQ(all->records, 1002u);
+    ASSERT_EQ(all->files, (std::vector<std::string>{out("marzo.xml"), out("marzo-2.xml")}));
+    EXPECT_EQ(schema_errors(read_file(out("marzo-2.xml"))), "");
+    EXPECT_THAT(read_file(out("marzo-2.xml")), HasSubstr("<sf:NumSerieFactura>F-1001</sf:NumSerieFactura>"));
+
+    for (const auto& [from, to] : std::vector<std::pair<const char*, const char*>>{
+             {"2025-3-1", "2025-03-31"}, {"2025-03-01", "2025-02-30"}, {"2025-03-31", "2025-03-01"}}) {
+        EXPECT_FALSE(export_invoice_records(db(), from, to, out("x.xml"))) << from << " " << to;
+    }
+}
+
+}  // namespace
+}  // namespace tallio::testing

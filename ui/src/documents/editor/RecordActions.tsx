@@ -1,0 +1,66 @@
+import { Ban, FilePen, Stamp } from "lucide-react";
+import { Spinner } from "../../ui/components/Spinner";
+import { ICON, PRIMARY_BUTTON, SECONDARY_BUTTON } from "./styles";
+
+export interface RecordActionsProps {
+  /** "Emitir factura" shows: an invoice not yet issued while the feature is on. */
+  canIssue: boolean;
+  /** "Anular" and "Rectificar" show: an issued invoice not cancelled. */
+  canCorrect: boolean;
+  busy: "issue" | "cancel" | null;
+  /** Another operation of the editor runs (a save). */
+  saving: boolean;
+  onIssue: () => void;
+  onCancelInvoice: () => void;
+  onRectify: () => void;
+}
+
+/** The editor's buttons for issuing an invoice and for cancelling or rectifying an issued one. */
+export function RecordActions({
+  canIssue,
+  canCorrect,
+  busy,
+  saving,
+  onIssue,
+  onCancelInvoice,
+  onRectify,
+}: RecordActionsProps) {
+  const disabled = busy !== null || saving;
+  return (
+    <>
+      {canIssue && (
+        <button
+          type="button"
+          onClick={onIssue}
+          disabled={disabled}
+          className={`${PRIMARY_BUTTON} bg-emerald-700 hover:bg-emerald-800`}
+        >
+          {busy === "issue" ? <Spinner /> : <Stamp aria-hidden="true" className={ICON} />}
+          Emitir factura
+        </button>
+      )}
+      {canCorrect && (
+        <>
+          <button
+            type="button"
+            onClick={onRectify}
+            disabled={disabled}
+            className={`${SECONDARY_BUTTON} text-gray-800`}
+          >
+            <FilePen aria-hidden="true" className={ICON} />
+            Rectificar
+          </button>
+          <button
+            type="button"
+            onClick={onCancelInvoice}
+            disabled={disabled}
+            className={`${SECONDARY_BUTTON} text-red-700`}
+          >
+            {busy === "cancel" ? <Spinner /> : <Ban aria-hidden="true" className={ICON} />}
+            Anular
+          </button>
+        </>
+      )}
+    </>
+  );
+}

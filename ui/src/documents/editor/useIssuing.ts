@@ -1,0 +1,93 @@
+import { useState, type RefObject } from "react";
+import type { Document } from "../../domain/document";
+import type { DocumentRecords } from "../../domain/invoiceRecord";
+import { failureMessage } from "../../store/host";
+import { cancelInvoice, getInvoiceRecords, issueInvoice } from "../../store/verifiable";
+import type { NoticeKind } from "../notice/Notice";
+import { isStored } from "./documentEdits";
+
+/** The part of the editor's state that issuing reads. */
+interface IssuingState {
+  phase: string;
+  document?: Document;
+  dirty?: boolean;
+}
+
+export interface IssuingInputs {
+  current: RefObject<IssuingState>;
+  mounted: () => boolean;
+  confirm: (message: string, confirmLabel: string, cancelLabel?: string) => Promise<boolean>;
+  showNotice: (kind: NoticeKind, message: string) => void;
+  /** The editor's save core on the document as it is now; null when it failed (the notice said why). */
+  saveNow: () => Promise<Document | null>;
+  onRecords: (records: DocumentRecords) => void;
+  onReplace: (document: Document) => void;
+  onRectify?: (documentId: number) => void;
+}
+
+/**
+ * "Emitir factura", "Anular" and "Rectificar": issuing saves unsaved edits first, then asks the host
+ * to check the invoice and record it; the host's refusal shows as it is, naming the field.
+ */
+export function useIssuing({
+  current,
+  mounted,
+  confirm,
+  showNotice,
+  saveNow,
+  onRecords,
+  onReplace,
+  onRectify,
+}: IssuingInputs) {
+  const [busy, setBusy] = useState<"issue" | "cancel" | null>(null);
+
+  async function issue() {
+    const now = current.current;
+    if (now.phase !== "ready" || !now.document || busy) return;
+    setBusy("issue");
+    try {
+      const stored = isStored(now.document) && !now.dirty ? now.document : await saveNow();
+      if (!stored?.id) return;
+      await issueInvoice(stored.id);
+      const records = await getInvoiceRecords(stored.id);
+      if (!mounted()) return;
+      onRecords(records);
+      showNotice("success", `Factura ${stored.number} emitida y registrada`);
+    } catch (failure) {
+      if (mounted()) showNotice("error", failureMessage(failure));
+    } finally {
+      if (mounted()) setBusy(null);
+    }
+  }
+
+  async function cancel() {
+    const doc = current.current.document;
+    if (current.current.phase !== "ready" || !doc?.id || busy) return;
+    const accepted = await confirm(
+      `¿Anular la factura ${doc.number}? Se añade un registro de anulación y la factura queda anulada. No se puede deshacer.`,
+      "Anular factura",
+      "Volver",
+    );
+    if (!accepted || !mounted()) return;
+    setBusy("cancel");
+    try {
+      await cancelInvoice(doc.id);
+      const records = await getInvoiceRecords(doc.id);
+      if (!mounted()) return;
+      onRecords(records);
+      onReplace({ ...doc, status: "cancelled" });
+      showNotice("success", `Factura ${doc.number} anulada`);
+    } catch (failure) {
+      if (mounted()) showNotice("error", failureMessage(failure));
+    } finally {
+      if (mounted()) setBusy(null);
+    }
+  }
+
+  function rectify() {
+    const doc = current.current.document;
+    if (doc?.id !== undefined) onRectify?.(doc.id);
+  }
+
+  return { busy, issue, cancel, rectify };
+}

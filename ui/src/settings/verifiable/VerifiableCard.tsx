@@ -1,0 +1,134 @@
+import { FileDown, ShieldCheck, ShieldQuestion } from "lucide-react";
+import type { ReactNode } from "react";
+import { useTranslation } from "react-i18next";
+import { Spinner } from "../../ui/components/Spinner";
+import { useConfirm } from "../../ui/components/useConfirm";
+import { FloatingNotice } from "../FloatingNotice";
+import { Field, SettingsCard } from "../SettingsCard";
+import { useVerifiable, type VerifiableTask } from "./useVerifiable";
+
+const BUTTON =
+  "inline-flex items-center gap-2 rounded-lg border border-gray-200 bg-white px-4 py-2.5 text-sm font-medium text-gray-800 transition hover:border-gray-300 hover:bg-gray-50 disabled:cursor-not-allowed disabled:opacity-60";
+
+/** The on/off switch: a button with the switch role, its label as its accessible name. */
+function Switch({
+  on,
+  label,
+  disabled,
+  onToggle,
+}: {
+  on: boolean;
+  label: string;
+  disabled: boolean;
+  onToggle: () => void;
+}) {
+  return (
+    <button
+      type="button"
+      role="switch"
+      aria-checked={on}
+      aria-label={label}
+      disabled={disabled}
+      onClick={onToggle}
+      className={`relative inline-flex h-6 w-11 shrink-0 items-center rounded-full transition focus-visible:ring-2 focus-visible:ring-gray-900 focus-visible:ring-offset-2 focus-visible:outline-none disabled:opacity-60 ${
+        on ? "bg-emerald-600" : "bg-gray-300"
+      }`}
+    >
+      <span
+        aria-hidden="true"
+        className={`inline-block h-5 w-5 rounded-full bg-white shadow transition ${
+          on ? "translate-x-5" : "translate-x-0.5"
+        }`}
+      />
+    </button>
+  );
+}
+
+/** Verifiable invoices: the switch, the verifier and the export of a period's records. */
+export function VerifiableCard() {
+  const { t } = useTranslation();
+  const { confirm, dialog } = useConfirm();
+  const card = useVerifiable(confirm);
+  const busy = card.busy !== null;
+
+  function icon(task: VerifiableTask, idle: ReactNode) {
+    return card.busy === task ? <Spinner /> : idle;
+  }
+
+  return (
+    <SettingsCard
+      Icon={ShieldCheck}
+      tileClassName="bg-sky-50 text-sky-700"
+      title={t("verifiable.title")}
+      hint={t("verifiable.hint")}
+    >
+      {card.settings === null ? (
+        <div className="flex items-center gap-2 text-sm text-gray-500">
+          <Spinner />
+          {t("common.loading")}
+        </div>
+      ) : (
+        <div className="flex items-start gap-3">
+          <Switch
+            on={card.settings.enabled}
+            label={t("verifiable.switch_label")}
+            disabled={busy}
+            onToggle={() => void card.toggle()}
+          />
+          <div>
+            <div aria-hidden="true" className="text-sm font-medium text-gray-900">
+              {t("verifiable.switch_label")}
+            </div>
+            <p className="mt-0.5 text-sm text-gray-500">
+              {t(card.settings.enabled ? "verifiable.state_on" : "verifiable.state_off")}
+            </p>
+          </div>
+        </div>
+      )}
+      <div className="mt-6">
+        <button type="button" className={BUTTON} disabled={busy} onClick={() => void card.verify()}>
+          {icon("verify", <ShieldQuestion aria-hidden="true" className="h-4 w-4" />)}
+          {t("verifiable.verify")}
+        </button>
+      </div>
+      <h3 className="mt-6 mb-2 text-sm font-medium text-gray-700">
+        {t("verifiable.export_title")}
+      </h3>
+      <div className="flex flex-wrap items-end gap-3">
+        <div className="w-44">
+          <Field id="records-from" label={t("verifiable.export_from")}>
+            <input
+              id="records-from"
+              type="date"
+              className="field"
+              value={card.period.from}
+              onChange={(event) => card.setPeriod({ ...card.period, from: event.target.value })}
+            />
+          </Field>
+        </div>
+        <div className="w-44">
+          <Field id="records-to" label={t("verifiable.export_to")}>
+            <input
+              id="records-to"
+              type="date"
+              className="field"
+              value={card.period.to}
+              onChange={(event) => card.setPeriod({ ...card.period, to: event.target.value })}
+            />
+          </Field>
+        </div>
+        <button
+          type="button"
+          className={BUTTON}
+          disabled={busy}
+          onClick={() => void card.exportRecords()}
+        >
+          {icon("export", <FileDown aria-hidden="true" className="h-4 w-4" />)}
+          {t("verifiable.export")}
+        </button>
+      </div>
+      {dialog}
+      <FloatingNotice notice={card.notice} />
+    </SettingsCard>
+  );
+}

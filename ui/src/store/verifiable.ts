@@ -1,0 +1,45 @@
+import type {
+  ChainCheck,
+  DocumentRecords,
+  InvoiceRecord,
+  RecordsExport,
+  VerifiableSettings,
+} from "../domain/invoiceRecord";
+import { invoke } from "./host";
+
+/** Whether invoices are issued with records, and the rectifying invoices' number series. */
+export function getVerifiableSettings(): Promise<VerifiableSettings> {
+  return invoke<VerifiableSettings>("get_verifiable_settings");
+}
+
+export function setVerifiableSettings(enabled: boolean): Promise<VerifiableSettings> {
+  return invoke<VerifiableSettings>("set_verifiable_settings", { enabled });
+}
+
+/** Issues a stored invoice: the host checks it, writes its record and locks it, or refuses why. */
+export function issueInvoice(documentId: number): Promise<InvoiceRecord> {
+  return invoke<InvoiceRecord>("issue_invoice", { documentId });
+}
+
+/** Cancels an issued invoice with a cancellation record. */
+export function cancelInvoice(documentId: number): Promise<InvoiceRecord> {
+  return invoke<InvoiceRecord>("cancel_invoice", { documentId });
+}
+
+export function getInvoiceRecords(documentId: number): Promise<DocumentRecords> {
+  return invoke<DocumentRecords>("get_invoice_records", { documentId });
+}
+
+/** Recomputes every fingerprint and link of every chain. */
+export function verifyInvoiceRecords(): Promise<ChainCheck> {
+  return invoke<ChainCheck>("verify_invoice_records");
+}
+
+/** Writes the records of the days from `from` to `to` (YYYY-MM-DD) as XML at `path`. */
+export function exportInvoiceRecords(
+  from: string,
+  to: string,
+  path: string,
+): Promise<RecordsExport> {
+  return invoke<RecordsExport>("export_invoice_records", { from, to, path });
+}

@@ -1,0 +1,163 @@
+/**
+ * The host's verifiable-invoice commands as the page sees them, over the test database: the switch,
+ * issuing and cancelling with records, the records of a document, the verifier and the export. The
+ * fingerprints are SHA-256 over a simplified text: the chain's own rules are the host's, tested there.
+ */
+import { createHash } from "node:crypto";
+import type Database from "better-sqlite3";
+import type { InvoiceRecord, VerifiableSettings } from "../domain/invoiceRecord";
+import type { CommandHandler } from "./fakeHost";
+
+interface RecordRow extends Omit<InvoiceRecord, "qr_url"> {
+  hash_input: string;
+}
+
+const QR_ADDRESS = "https://www2.agenciatributaria.gob.es/wlpl/TIKE-CONT/ValidarQRNoVerifactu";
+
+function qrUrl(row: RecordRow): string {
+  const query = new URLSearchParams({
+    nif: row.issuer_tax_id,
+    numserie: row.number,
+    fecha: row.issue_date,
+    importe: row.grand_total,
+  });
+  return `${QR_ADDRESS}?${query.toString()}`;
+}
+
+const agencyDate = (day: string) => day.split("-").reverse().join("-");
+const amount = (value: number) => value.toFixed(2);
+
+/** A fixed record time, so that tests can name it. */
+export const RECORD_TIME = "2025-03-05T10:20:30+01:00";
+
+export function verifiableHandlers(db: Database.Database): Record<string, CommandHandler> {
+  const settings = () => {
+    const row = db.prepare("SELECT * FROM verifiable_settings WHERE id = 1").get() as Omit<
+      VerifiableSettings,
+      "enabled"
+    > & { enabled: number };
+    return { ...row, id: undefined, enabled: row.enabled === 1 };
+  };
+  const record = (documentId: unknown, kind: string): InvoiceRecord | null => {
+    const row = db
+      .prepare("SELECT * FROM invoice_records WHERE document_id = ? AND kind = ?")
+      .get(documentId, kind) as (RecordRow & { snapshot?: string }) | undefined;
+    if (!row) return null;
+    const { hash_input: _input, snapshot: _snapshot, ...shown } = row;
+    return { ...shown, qr_url: kind === "alta" ? qrUrl(row) : "" };
+  };
+  const lastHash = (issuer: string) =>
+    (
+      db
+        .prepare(
+          "SELECT hash FROM invoice_records WHERE issuer_tax_id = ? ORDER BY id DESC LIMIT 1",
+        )
+        .get(issuer) as { hash: string } | undefined
+    )?.hash ?? "";
+  const insert = (values: Omit<RecordRow, "id" | "hash" | "previous_hash" | "generated_at">) => {
+    const previous_hash = lastHash(values.issuer_tax_id);
+    const hash_input = `${values.hash_input}&Huella=${previous_hash}&FechaHoraHusoGenRegistro=${RECORD_TIME}`;
+    const hash = createHash("sha256").update(hash_input).digest("hex").toUpperCase();
+    db.prepare(
+      `INSERT INTO invoice_records (document_id, kind, issuer_tax_id, number, issue_date, invoice_type,
+         tax_total, grand_total, previous_hash, hash_input, hash, generated_at, snapshot)
+       VALUES (@document_id, @kind, @issuer_tax_id, @number, @issue_date, @invoice_type, @tax_total,
+         @grand_total, @previous_hash, @hash_input, @hash, @generated_at, '{}')`,
+    ).run({ ...values, previous_hash, hash_input, hash, generated_at: RECORD_TIME });
+  };
+  const issuer = () => {
+    const row = db.prepare("SELECT tax_id_value FROM company_settings WHERE id = 1").get() as
+      { tax_id_value: string | null } | undefined;
+    const taxId = row?.tax_id_value?.trim() ?? "";
+    if (taxId === "")
+      throw new Error("Falta el NIF del emisor: escríbelo en Configuración → Valor ID.");
+    return taxId;
+  };
+
+  return {
+    get_verifiable_settings: () => settings(),
+    set_verifiable_settings: (args) => {
+      db.prepare("UPDATE verifiable_settings SET enabled = ?, changed_at = ? WHERE id = 1").run(
+        args.enabled ? 1 : 0,
+        RECORD_TIME,
+      );
+      return settings();
+    },
+    issue_invoice: (args) => {
+      const existing = record(args.documentId, "alta");
+      if (existing) return existing;
+      const doc = db
+        .prepare(
+          `SELECT d.id, d.number, d.issue_date, d.subtotal, d.tax_amount,
+             (SELECT COUNT(*) FROM document_items WHERE document_id = d.id) AS lines,
+             (SELECT 1 FROM invoice_rectifications WHERE document_id = d.id) AS rectifying
+           FROM documents d WHERE d.id = ? AND d.type = 'invoice'`,
+        )
+        .get(args.documentId) as
+        | {
+            id: number;
+            number: string;
+            issue_date: string;
+            subtotal: number;
+            tax_amount: number;
+            lines: number;
+            rectifying: number | null;
+          }
+        | undefined;
+      if (!doc) throw new Error(`Factura #${String(args.documentId)} no encontrada.`);
+      const taxId = issuer();
+      if (doc.lines === 0) throw new Error("La factura no tiene ninguna línea.");
+      const values = {
+        document_id: doc.id,
+        kind: "alta" as const,
+        issuer_tax_id: taxId,
+        number: doc.number,
+        issue_date: agencyDate(doc.issue_date),
+        invoice_type: doc.rectifying ? "R1" : "F1",
+        tax_total: amount(doc.tax_amount),
+        grand_total: amount(doc.subtotal + doc.tax_amount),
+      };
+      insert({ ...values, hash_input: `IDEmisorFactura=${taxId}&NumSerieFactura=${doc.number}` });
+      return record(doc.id, "alta");
+    },
+    cancel_invoice: (args) => {
+      const alta = record(args.documentId, "alta");
+      if (!alta) throw new Error("La factura no está emitida: no se puede anular.");
+      const existing = record(args.documentId, "anulacion");
+      if (existing) return existing;
+      insert({
+        document_id: alta.document_id,
+        kind: "anulacion",
+        issuer_tax_id: alta.issuer_tax_id,
+        number: alta.number,
+        issue_date: alta.issue_date,
+        invoice_type: "",
+        tax_total: "",
+        grand_total: "",
+        hash_input: `IDEmisorFacturaAnulada=${alta.issuer_tax_id}&NumSerieFacturaAnulada=${alta.number}`,
+      });
+      db.prepare("UPDATE documents SET status = 'cancelled' WHERE id = ?").run(alta.document_id);
+      return record(alta.document_id, "anulacion");
+    },
+    get_invoice_records: (args) => ({
+      alta: record(args.documentId, "alta"),
+      anulacion: record(args.documentId, "anulacion"),
+    }),
+    verify_invoice_records: () => {
+      const { checked } = db.prepare("SELECT COUNT(*) AS checked FROM invoice_records").get() as {
+        checked: number;
+      };
+      return { ok: true, checked, broken: null };
+    },
+    export_invoice_records: (args) => {
+      const rows = db.prepare("SELECT issue_date FROM invoice_records").all() as {
+        issue_date: string;
+      }[];
+      const records = rows.filter(({ issue_date }) => {
+        const day = agencyDate(issue_date);
+        return day >= String(args.from) && day <= String(args.to);
+      }).length;
+      return { records, files: records ? [String(args.path)] : [] };
+    },
+  };
+}
