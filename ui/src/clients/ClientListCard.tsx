@@ -97,6 +97,7 @@ export function ClientListCard({
               </button>
               <button
                 type="button"
+                data-action="delete"
                 title={t("clients.delete")}
                 aria-label={t("clients.delete")}
                 onClick={() => onDelete(client)}

@@ -32,7 +32,7 @@ export function DocumentsTable({ rows, ...actions }: DocumentsTableProps) {
         </thead>
         <tbody className="divide-y divide-gray-100">
           {rows.map((row) => (
-            <tr key={row.id} className="hover:bg-gray-50">
+            <tr key={row.id} data-document-id={row.id} className="hover:bg-gray-50">
               <td className="py-3 pr-3 pl-5 font-medium text-gray-900">{row.number}</td>
               <td className="p-3">
                 <TypePill type={row.type} />
