@@ -5,6 +5,7 @@ CMAKE_FLAGS := -DTALLIO_WERROR=$(WERROR)
 
 RELEASE_DIR := build/release
 E2E_DIR := build/e2e
+PACKAGE_DIR := build/package
 ASAN_DIR := build/asan
 FUZZ_DIR := build/fuzz
 
@@ -19,8 +20,8 @@ FUZZ_TARGETS := $(basename $(notdir $(wildcard fuzz/*_fuzz.cpp)))
 SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: all deps ui build e2e-build run test lint test-native test-sanitizers test-fuzz test-ui test-e2e \
-	crash-test fuzz fuzz-build bench format clean
+.PHONY: all deps ui build e2e-build package run test lint test-native test-sanitizers test-fuzz test-ui test-e2e \
+	test-package crash-test fuzz fuzz-build bench format clean
 
 all: build
 
@@ -44,12 +45,20 @@ e2e-build: ui
 	cmake -S . -B $(E2E_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLIO_AUTOMATION=ON -DTALLIO_BUILD_TESTS=ON $(CMAKE_FLAGS)
 	cmake --build $(E2E_DIR) -j $(JOBS)
 
+# The Debian package, build/package/deb/tallio-local_<version>_<arch>.deb, installing under /usr.
+# Only the program the package installs and the package's files are built, not the test suites.
+package: ui
+	cmake -S . -B $(PACKAGE_DIR) -DCMAKE_BUILD_TYPE=Release -DTALLIO_AUTOMATION=OFF -DTALLIO_BUILD_TESTS=OFF \
+		-DTALLIO_PACKAGE=ON $(CMAKE_FLAGS)
+	cmake --build $(PACKAGE_DIR) -j $(JOBS) --target tallio_package_contents
+	cd $(PACKAGE_DIR) && cpack -G DEB
+
 run: build
 	$(RELEASE_DIR)/tallio-local
 
 # The gates run first: any lint or formatting error stops the run before the suites.
 test: lint e2e-build
-	$(MAKE) --no-print-directory test-native test-sanitizers test-fuzz test-ui test-e2e
+	$(MAKE) --no-print-directory test-native test-sanitizers test-fuzz test-ui test-e2e test-package
 
 # The page's types (translation keys included), ESLint (type-aware rules, hooks, import direction
 # and cycles), Prettier and clang-format, all checking only.
@@ -98,6 +107,15 @@ test-ui:
 
 test-e2e:
 	cd e2e && npm test
+
+# The package built in the test build's tree, whose libraries it shares (only the host's own files
+# are compiled again), then checked: desktop entry, AppStream data, lintian, and an install where
+# the run is root (scripts/check-package).
+test-package:
+	cmake -S . -B $(E2E_DIR) -DTALLIO_PACKAGE=ON
+	cmake --build $(E2E_DIR) -j $(JOBS) --target tallio_package_contents
+	cd $(E2E_DIR) && cpack -G DEB
+	scripts/check-package $(E2E_DIR)/deb
 
 bench: ui
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DTALLIO_AUTOMATION=ON -DTALLIO_BUILD_TESTS=OFF -DTALLIO_BUILD_BENCH=ON $(CMAKE_FLAGS)

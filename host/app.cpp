@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +18,9 @@
 #include "host/embedded_bundle.hpp"
 #include "host/gobject_ptr.hpp"
 #include "host/main_window.hpp"
+#include "host/resource_folder.hpp"
+#include "host/single_instance.hpp"
+#include "host/window_memory.hpp"
 #include "host/xdg_folders.hpp"
 #include "services/backup/automatic_backup.hpp"
 #include "services/backup/restore_backup.hpp"
@@ -43,14 +47,12 @@ int stop(const std::string& reason) {
 }
 
 // The folders whose files asset URLs may reach: the data and configuration folders, the local
-// data folder (the data folder here) and the resource folder (the executable's folder).
+// data folder (the data folder here) and the program's resource folder.
 AssetScope asset_scope(const services::FolderResolver& folders) {
     std::vector<std::filesystem::path> roots;
     if (auto data = services::app_data_dir(folders)) roots.push_back(data.value());
     if (auto config = services::app_config_dir(folders)) roots.push_back(config.value());
-    std::error_code ec;
-    const auto executable = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) roots.push_back(executable.parent_path());
+    roots.push_back(resource_folder());
     return AssetScope(std::move(roots));
 }
 
@@ -62,10 +64,29 @@ void back_up_if_due(const XdgFolders& folders) {
     }
 }
 
+// The small file that keeps the window's size and place, beside the database.
+std::optional<std::filesystem::path> window_memory_file(const services::FolderResolver& folders) {
+    auto config = services::app_config_dir(folders);
+    if (!config) return std::nullopt;
+    return config.value() / "window.json";
+}
+
 }  // namespace
 
 int run() {
     XdgFolders folders;
+    // No command line is read here (main answers --help and --version): GTK gets no arguments,
+    // and the names are fixed. The window's class is the identifier, which the desktop entry
+    // names as its StartupWMClass.
+    g_set_prgname("tallio-local");
+    g_set_application_name("TALLIO Local");
+    if (!gtk_init_check(nullptr, nullptr)) return stop("cannot open the display");
+    gdk_set_program_class(services::kAppIdentifier);
+
+    // A second start with the same folders ends here, before it opens the database.
+    const auto instance = SingleInstance::claim(folders);
+    if (!instance) return 0;
+
     // A restore the program was killed in is finished (or undone) before anything opens the database.
     if (auto places = services::backup::backup_places(folders)) {
         (void)services::backup::finish_interrupted_restore(places.value());
@@ -73,11 +94,6 @@ int run() {
     auto sql = store::SqlService::create([&folders] { return services::app_config_dir(folders); },
                                          store::app_migrations());
     if (auto preloaded = sql->preload(services::kDatabaseAddress); !preloaded) return stop(preloaded.error());
-
-    // No command line is read: GTK gets no arguments, and the names are fixed here.
-    g_set_prgname("tallio-local");
-    g_set_application_name("TALLIO Local");
-    if (!gtk_init_check(nullptr, nullptr)) return stop("cannot open the display");
 
     const Bundle bundle(embedded_bundle());
     const AssetScope assets = asset_scope(folders);
@@ -94,18 +110,24 @@ int run() {
 
     GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
     const Automation automation_mode = automation();
-    const MainWindow main_window = open_main_window(context.get(), content.get(), automation_mode);
+    WindowMemory memory(window_memory_file(folders));
+    const MainWindow main_window =
+        open_main_window(context.get(), content.get(), automation_mode, [&](GtkWindow* window) {
+            memory.restore(window);
+            instance->adopt(window);
+        });
     DialogService dialogs(main_window.window);
     CommandBridge bridge(content.get(), main_window.view, dispatcher, *sql, dialogs);
     if (automation_mode == Automation::driven) allow_automation(context.get(), main_window.view);
     load_entry_page(main_window);
 
     std::thread start_backup([&folders] { back_up_if_due(folders); });
-    gtk_main();
+    const int status = instance->serve();
+    memory.save();
     start_backup.join();
     sql->close_all();
     back_up_if_due(folders);
-    return 0;
+    return status;
 }
 
 }  // namespace tallio::host

@@ -1,5 +1,8 @@
 #include "host/main_window.hpp"
 
+#include <glib-unix.h>
+
+#include <csignal>
 #include <string>
 
 #include "host/core/bridge_call.hpp"
@@ -48,10 +51,17 @@ gboolean offer_page_setup(WebKitWebView*, WebKitPrintOperation* operation, gpoin
     return FALSE;  // WebKit goes on to show the dialog
 }
 
+// Asked to end (by the session, or Ctrl+C in a terminal), the program closes its window as the
+// user would, so what follows a close (the window's geometry kept, the database closed) still runs.
+gboolean close_window(gpointer window) {
+    gtk_window_close(GTK_WINDOW(window));
+    return G_SOURCE_CONTINUE;
+}
+
 }  // namespace
 
 MainWindow open_main_window(WebKitWebContext* context, WebKitUserContentManager* content,
-                            Automation automation) {
+                            Automation automation, const std::function<void(GtkWindow*)>& before_showing) {
     WebKitSettings* settings = webkit_settings_new();
     webkit_settings_set_enable_javascript(settings, TRUE);
     // The build that tests drive is also the developers' build: it offers the web inspector.
@@ -71,10 +81,12 @@ MainWindow open_main_window(WebKitWebContext* context, WebKitUserContentManager*
     GObjectPtr<GdkPixbuf> icon(window_icon());
     gtk_window_set_icon(window, icon.get());
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
-    g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
     // A close asked of the view (by automation, or by the page) closes the window with it.
     g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_widget_destroy), window);
+    g_unix_signal_add(SIGTERM, close_window, window);
+    g_unix_signal_add(SIGINT, close_window, window);
 
+    before_showing(window);
     gtk_widget_show_all(GTK_WIDGET(window));
     gtk_widget_grab_focus(GTK_WIDGET(view));
     return MainWindow{window, view};

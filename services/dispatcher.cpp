@@ -7,6 +7,7 @@
 #include "services/app_data.hpp"
 #include "services/backup/backup_commands.hpp"
 #include "services/commands/arguments.hpp"
+#include "services/display/contrast_pref.hpp"
 #include "services/export/file_writer.hpp"
 #include "services/locale/locale_pref.hpp"
 #include "services/settings/company_settings.hpp"
@@ -106,6 +107,18 @@ Reply run_set_locale_pref(HostDatabase& database, const nlohmann::json& args) {
     return reply(set_locale_pref(database, locale.value()));
 }
 
+Reply run_get_contrast_pref(HostDatabase& database, const nlohmann::json&) {
+    auto contrast = get_contrast_pref(database.folders());
+    if (!contrast) return contrast.failure();
+    return success(contrast.value() ? Json(*contrast.value()) : Json(nullptr));
+}
+
+Reply run_set_contrast_pref(HostDatabase& database, const nlohmann::json& args) {
+    auto contrast = command_arguments("set_contrast_pref", args).text("contrast", kText);
+    if (!contrast) return contrast.failure();
+    return reply(set_contrast_pref(database.folders(), contrast.value()));
+}
+
 Reply run_create_backup(HostDatabase& database, const nlohmann::json& args) {
     return reply(backup::create_backup_command(database.folders(), args));
 }
@@ -128,7 +141,7 @@ Reply run_cancel_invoice(HostDatabase& database, const nlohmann::json& args) {
 
 using Handler = Reply (*)(HostDatabase&, const nlohmann::json&);
 
-constexpr std::array<std::pair<std::string_view, Handler>, 18> kCommands = {{
+constexpr std::array<std::pair<std::string_view, Handler>, 20> kCommands = {{
     {"ensure_app_data", run_ensure_app_data},
     {"get_company_settings", run_get_company_settings},
     {"save_company_settings", run_save_company_settings},
@@ -138,6 +151,8 @@ constexpr std::array<std::pair<std::string_view, Handler>, 18> kCommands = {{
     {"write_file_bytes", run_write_file_bytes},
     {"get_locale_pref", run_get_locale_pref},
     {"set_locale_pref", run_set_locale_pref},
+    {"get_contrast_pref", run_get_contrast_pref},
+    {"set_contrast_pref", run_set_contrast_pref},
     {"create_backup", run_create_backup},
     {"list_backups", run_list_backups},
     {"get_verifiable_settings", verifiable::get_verifiable_settings_command},

@@ -188,23 +188,25 @@ export function appTest(name, body, { timeout = 90000, ...options } = {}) {
 
 /**
  * Starts the program without the driver, as a user would, with the folders of `dirs` and `cwd`
- * (default: `dirs.home`) as its working folder. Its standard error is piped.
+ * (default: `dirs.home`) as its working folder; `env` adds to or overrides its environment. Its
+ * standard error is piped.
  */
-export async function launchApp(dirs, { cwd = dirs.home } = {}) {
+export async function launchApp(dirs, { cwd = dirs.home, env = {} } = {}) {
   const display = await virtualDisplay();
   return startProcess(binaryPath, [], {
     cwd,
-    env: { ...process.env, ...folderEnv(dirs), DISPLAY: display },
+    env: { ...process.env, ...folderEnv(dirs), DISPLAY: display, ...env },
     stdio: ["ignore", "ignore", "pipe"],
   });
 }
 
 /**
- * Runs the program without the driver, with the folders of `dirs`, until it ends or `timeoutMs`
- * passes (then it is killed). Resolves with {code, signal, stderr, timedOut}.
+ * Runs the program without the driver, with the folders of `dirs` (and `env` added to its
+ * environment), until it ends or `timeoutMs` passes (then it is killed). Resolves with
+ * {code, signal, stderr, timedOut}.
  */
-export async function runAppDirectly(dirs, { timeoutMs = 20000 } = {}) {
-  const app = await launchApp(dirs);
+export async function runAppDirectly(dirs, { timeoutMs = 20000, env = {} } = {}) {
+  const app = await launchApp(dirs, { env });
   let stderr = "";
   app.stderr.on("data", (chunk) => (stderr += chunk));
   let timedOut = false;

@@ -16,3 +16,4 @@ export { openSection, sidebarLabels } from "./shell.mjs";
 export { storeInvoice, openPreview, previewSteps, click, byText } from "./documents.mjs";
 export { xdotool, clickInWindow } from "./xdotool.mjs";
 export { pageSizes, isA4Portrait, pdfsUnder, firstPageGrey } from "./pdf.mjs";
+export { axeViolations } from "./axe.mjs";

@@ -1,11 +1,13 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdirSync, symlinkSync, truncateSync, writeFileSync } from "node:fs";
+import { mkdirSync, rmSync, symlinkSync, truncateSync, writeFileSync } from "node:fs";
 import path from "node:path";
+import { after } from "node:test";
 
 import {
   appTest,
   assetUrl,
+  binaryPath,
   fetchInPage,
   loadImageInPage,
   JPEG_2X2,
@@ -110,3 +112,31 @@ appTest(
   },
   { prepare: layOutAwkwardFiles },
 );
+
+// The test build keeps its resources in a folder of its own beside the program.
+const resourceFolder = path.join(path.dirname(binaryPath), "resources");
+const resourceFile = path.join(resourceFolder, `e2e-${process.pid}.png`);
+
+appTest(
+  "asset URLs reach the resource folder but nothing else beside the program",
+  async ({ driver }) => {
+    const resource = await fetchInPage(driver, await assetUrl(driver, resourceFile));
+    assert.equal(resource.status, 200);
+    assert.equal(resource.base64, PNG_2X2.toString("base64"));
+
+    const besideTheProgram = [
+      binaryPath,
+      path.join(path.dirname(binaryPath), "CMakeCache.txt"),
+      path.join(resourceFolder, "..", "CMakeCache.txt"),
+    ];
+    for (const file of besideTheProgram) {
+      const reply = await fetchInPage(driver, await assetUrl(driver, file));
+      assert.equal(reply.status, 403, file);
+    }
+  },
+  {
+    prepare: () => writeFileSync(resourceFile, PNG_2X2),
+  },
+);
+
+after(() => rmSync(resourceFile, { force: true }));

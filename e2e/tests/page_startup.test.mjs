@@ -51,6 +51,8 @@ appTest("a stored English preference draws the shell in English", async ({ drive
     "Settings",
     "Reports",
   ]);
+  // The page declares the language it speaks.
+  assert.equal(await driver.findElement(By.css("html")).getAttribute("lang"), "en");
 });
 
 appTest("a stored language the page does not speak leaves it in Spanish", async ({ driver }) => {

@@ -196,6 +196,16 @@ TEST_F(Dispatcher, LocaleCommands) {
     EXPECT_EQ(refuse("set_locale_pref", {{"locale", "fr"}}), "unsupported locale: fr");
 }
 
+TEST_F(Dispatcher, ContrastCommands) {
+    EXPECT_EQ(succeed("get_contrast_pref"), "null");
+    EXPECT_EQ(succeed("set_contrast_pref", {{"contrast", "more"}}), "null");
+    EXPECT_EQ(succeed("get_contrast_pref"), "\"more\"");
+    EXPECT_EQ(refuse("set_contrast_pref", {{"contrast", "high"}}), "unsupported contrast: high");
+    EXPECT_EQ(
+        refuse("set_contrast_pref", {{"contrast", true}}),
+        "invalid args `contrast` for command `set_contrast_pref`: invalid type: boolean, expected a string");
+}
+
 TEST_F(Dispatcher, PathsThatAreNotUtf8AreRepliedWithReplacementCharacters) {
     const fs::path home = temp_.path() / "caf\xE9";  // a Latin-1 folder name
     FakeFolders folders(home);

@@ -59,7 +59,7 @@ TEST_F(IssueKilled, EachInvoiceIsEitherADraftWithoutRecordOrIssuedWithItsRecord)
     ASSERT_NE(memory, MAP_FAILED);
     Shared& shared = *new (memory) Shared();
     std::mt19937 random(std::random_device{}());
-    std::uniform_int_distribution<int> delay_us(0, 40000);
+    std::uniform_int_distribution<int> delay_us(0, 80000);
 
     int drafts_left = 0;
     for (int round = 1; round <= kKills; ++round) {
@@ -72,6 +72,7 @@ TEST_F(IssueKilled, EachInvoiceIsEitherADraftWithoutRecordOrIssuedWithItsRecord)
         while (shared.issued.load() == before && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
+        ASSERT_GT(shared.issued.load(), before) << "round " << round << ": the writer issued nothing in 30 s";
         std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
         ::kill(child, SIGKILL);
         int status = 0;
@@ -102,7 +103,6 @@ TEST_F(IssueKilled, EachInvoiceIsEitherADraftWithoutRecordOrIssuedWithItsRecord)
     }
     std::printf("%d kills, %d invoices issued, %d drafts left unissued by a kill\n", kKills,
                 shared.issued.load(), drafts_left);
-    EXPECT_GT(shared.issued.load(), kKills);
     ::munmap(memory, sizeof(Shared));
 }
 

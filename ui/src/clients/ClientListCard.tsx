@@ -155,6 +155,7 @@ const ClientRow = memo(function ClientRow({
       </button>
       <button
         type="button"
+        data-action="delete"
         title={t("clients.delete")}
         aria-label={t("clients.delete")}
         onClick={() => onDelete(client)}

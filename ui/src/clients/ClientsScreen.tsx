@@ -1,4 +1,4 @@
-import { useState, type ReactNode } from "react";
+import { useEffect, useRef, useState, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { failureMessage } from "../store/host";
 import { ErrorBox } from "../ui/components/ErrorBox";
@@ -37,8 +37,25 @@ export function ClientsScreen({ renderDocument }: ClientsScreenProps = {}) {
   const [editing, setEditing] = useState<Client | null>(null);
   const [openError, setOpenError] = useState<string | null>(null);
 
+  const screen = useRef<HTMLDivElement>(null);
+  // After a delete the keyboard goes to the row that took the removed one's place (or the last
+  // row), and to the add form when no row is left.
+  const focusRow = useRef<number | null>(null);
+  useEffect(() => {
+    const index = focusRow.current;
+    if (index === null || !screen.current) return;
+    focusRow.current = null;
+    const rows = screen.current.querySelectorAll("li");
+    const row = rows[Math.min(index, rows.length - 1)];
+    const target =
+      row?.querySelector<HTMLElement>('[data-action="delete"]') ??
+      screen.current.querySelector<HTMLElement>("input");
+    target?.focus();
+  }, [directory.clients]);
+
   async function askToDelete(client: ClientEntry) {
     if (await confirm(t("clients.confirm_delete"), t("clients.delete"))) {
+      focusRow.current = directory.clients.indexOf(client);
       await directory.remove(client.id);
     }
   }
@@ -96,7 +113,7 @@ export function ClientsScreen({ renderDocument }: ClientsScreenProps = {}) {
     );
 
   return (
-    <div className="flex flex-col gap-6">
+    <div ref={screen} className="flex flex-col gap-6">
       <PageHeader title={t("clients.title")} subtitle={t("clients.subtitle")} />
       <AddClientCard saving={directory.saving} error={directory.error} onAdd={directory.add} />
       {openError !== null && <ErrorBox message={openError} />}

@@ -114,6 +114,21 @@ describe("deleting", () => {
     await vi.waitFor(() => expect(bodyRows()).toHaveLength(1));
     expect(cells(bodyRows()[0])[0]).toBe("F-1");
     expect(deleteStatements(app)).toHaveLength(1);
+    // The row that took the removed one's place has the keyboard.
+    await vi.waitFor(() =>
+      expect(within(bodyRows()[0]).getByRole("button", { name: "Eliminar" })).toHaveFocus(),
+    );
+  });
+
+  it("gives the keyboard to the new-invoice button once the last row is gone", async () => {
+    showScreen((a) => a.addDocument({ number: "F-1" }));
+    await screen.findByRole("table");
+    await userEvent.click(screen.getByRole("button", { name: "Eliminar" }));
+    await userEvent.click(
+      within(screen.getByRole("dialog")).getByRole("button", { name: "Eliminar" }),
+    );
+    await screen.findByText("Aún no hay documentos. Crea un presupuesto o una factura.");
+    expect(screen.getByRole("button", { name: "Nueva factura" })).toHaveFocus();
   });
 
   it("shows a failed delete's message and keeps the list", async () => {
@@ -180,6 +195,8 @@ describe("the editor in the list's place", () => {
     await userEvent.click(screen.getAllByRole("button", { name: "Cancelar" })[0]);
     await screen.findByRole("table");
     expect(cells(bodyRows()[0]).slice(0, 2)).toEqual(["F-1", "Factura"]);
+    // Back to the button that opened the editor.
+    expect(screen.getByRole("button", { name: "Nueva factura" })).toHaveFocus();
     expect(app.sql.statements.filter((s) => s.includes("LEFT JOIN clients"))).toHaveLength(2);
   });
 
@@ -197,6 +214,7 @@ describe("the editor in the list's place", () => {
     await screen.findByRole("table");
     expect(screen.getByRole("status")).toHaveTextContent("Documento guardado correctamente");
     expect(cells(bodyRows()[0])[4]).toBe("242,00 €");
+    expect(within(bodyRows()[0]).getByRole("button", { name: "Editar" })).toHaveFocus();
   });
 });
 

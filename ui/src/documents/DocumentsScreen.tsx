@@ -3,8 +3,9 @@ import { NO_FILTERS, type DocumentFilters } from "../domain/documentFilters";
 import type { EditorSource } from "./editor/useEditor";
 import { LazyDocumentEditor } from "./LazyDocumentEditor";
 import { DocumentList } from "./list/DocumentList";
+import type { ListFocus } from "./list/listFocus";
 import { NoticeProvider } from "./notice/NoticeProvider";
-import type { DocumentType } from "../domain/document";
+import type { Document, DocumentType } from "../domain/document";
 
 type View =
   | { kind: "list" }
@@ -23,7 +24,22 @@ export interface DocumentsScreenProps {
 export function DocumentsScreen({ documentFilters = NO_FILTERS }: DocumentsScreenProps) {
   const [view, setView] = useState<View>({ kind: "list" });
   const [filters, setFilters] = useState<DocumentFilters>(documentFilters);
-  const showList = () => setView({ kind: "list" });
+  // The control that opened the editor: the keyboard goes back to it when the editor closes, or to
+  // the saved document's row.
+  const [opener, setOpener] = useState<ListFocus | undefined>();
+  const [listFocus, setListFocus] = useState<ListFocus | undefined>();
+  const open = (next: View, from: ListFocus) => {
+    setOpener(from);
+    setView(next);
+  };
+  const showList = () => {
+    setListFocus(opener);
+    setView({ kind: "list" });
+  };
+  const showSaved = (saved: Document) => {
+    setListFocus(saved.id !== undefined ? { documentId: saved.id, action: "edit" } : opener);
+    setView({ kind: "list" });
+  };
 
   let editor = null;
   if (view.kind === "edit") {
@@ -32,7 +48,7 @@ export function DocumentsScreen({ documentFilters = NO_FILTERS }: DocumentsScree
         documentId={view.documentId}
         initialType={view.type}
         onCancel={showList}
-        onSaved={showList}
+        onSaved={showSaved}
         onRectify={(documentId) =>
           setView({ kind: "copy", source: { documentId, asInvoice: true, rectifying: true } })
         }
@@ -45,7 +61,7 @@ export function DocumentsScreen({ documentFilters = NO_FILTERS }: DocumentsScree
         key={`${view.source.documentId}-${String(view.source.rectifying ?? false)}`}
         source={view.source}
         onCancel={showList}
-        onSaved={showList}
+        onSaved={showSaved}
       />
     );
   }
@@ -56,19 +72,28 @@ export function DocumentsScreen({ documentFilters = NO_FILTERS }: DocumentsScree
         <DocumentList
           filters={filters}
           onFiltersChange={setFilters}
-          onCreate={(type) => setView({ kind: "edit", documentId: null, type })}
+          focus={listFocus}
+          onCreate={(type) =>
+            open(
+              { kind: "edit", documentId: null, type },
+              { action: type === "invoice" ? "new-invoice" : "new-quote" },
+            )
+          }
           onEdit={(row) =>
-            setView({
-              kind: "edit",
-              documentId: row.id,
-              type: row.type === "invoice" ? "invoice" : "quote",
-            })
+            open(
+              {
+                kind: "edit",
+                documentId: row.id,
+                type: row.type === "invoice" ? "invoice" : "quote",
+              },
+              { documentId: row.id, action: "edit" },
+            )
           }
           onCopy={(row, as) =>
-            setView({
-              kind: "copy",
-              source: { documentId: row.id, asInvoice: as === "invoice" },
-            })
+            open(
+              { kind: "copy", source: { documentId: row.id, asInvoice: as === "invoice" } },
+              { documentId: row.id, action: as === "invoice" ? "convert" : "duplicate" },
+            )
           }
         />
       )}

@@ -20,8 +20,8 @@ export async function renderPage(element: HTMLElement): Promise<RenderedPage> {
 
 /**
  * Renders the page element at twice its CSS pixel size on opaque white. The renderer draws a copy
- * of the page, whose colours are first flattened to plain computed values; the page on screen is
- * left as it is.
+ * of the page, in the standard contrast, whose colours are first flattened to plain computed
+ * values; the page on screen is left as it is.
  */
 export async function renderCanvas(element: HTMLElement): Promise<HTMLCanvasElement> {
   const { default: html2canvas } = await import("html2canvas-pro");
@@ -37,7 +37,11 @@ export async function renderCanvas(element: HTMLElement): Promise<HTMLCanvasElem
     allowTaint: true,
     logging: false,
     ignoreElements: besidePage(element),
-    onclone: (_copy, root) => flattenColours(root),
+    // The page keeps its own colours whatever the screen's contrast.
+    onclone: (copy, root) => {
+      delete copy.documentElement.dataset.contrast;
+      flattenColours(root);
+    },
   });
 }
 

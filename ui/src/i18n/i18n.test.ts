@@ -127,3 +127,14 @@ describe("restoreStoredLanguage", () => {
     expect(currentLanguage()).toBe("en");
   });
 });
+
+describe("the page's declared language", () => {
+  it("follows the interface language", async () => {
+    await switchLanguage("en");
+    expect(document.documentElement.lang).toBe("en");
+    await switchLanguage("pt");
+    expect(document.documentElement.lang).toBe("pt");
+    await switchLanguage("es");
+    expect(document.documentElement.lang).toBe("es");
+  });
+});

@@ -18,6 +18,12 @@ export type TranslationKey = ParseKeys;
  */
 export const i18n = i18next;
 
+// The page declares the interface language, so that assistive technology reads it right; the
+// editor and the printed page, always Spanish, declare their own.
+i18n.on("languageChanged", (language) => {
+  document.documentElement.lang = language;
+});
+
 void i18n.use(initReactI18next).init({
   resources: { es: { translation: es }, en: { translation: en }, pt: { translation: pt } },
   lng: DEFAULT_LANGUAGE,

@@ -75,6 +75,8 @@ describe("PrintableDocument", () => {
     expect(container.querySelector("header")!.children[1].textContent).toBe("");
     expect(screen.getByText("FACTURA")).toBeInTheDocument();
     expect(screen.getByText("Sin cliente asignado")).toBeInTheDocument();
+    // Always Spanish, whatever language the page around it speaks.
+    expect(container.firstElementChild).toHaveAttribute("lang", "es");
   });
 
   it("shows the logo instead of the company name when there is a logo URL", () => {

@@ -9,12 +9,13 @@ import { TaxQr } from "./TaxQr";
 import "./print.css";
 
 // Every colour on this page is a literal sRGB value: the exporter's renderer reads computed
-// styles, and plain hex/rgb values are the one form every renderer understands.
+// styles, and plain hex/rgb values are the one form every renderer understands. The light grey
+// comes through a variable (print.css), which high contrast darkens on screen only.
 const GREY_900 = "text-[#101828]";
 const GREY_800 = "text-[#1e2939]";
 const GREY_700 = "text-[#364153]";
 const GREY_600 = "text-[#4a5565]";
-const GREY_400 = "text-[#99a1af]";
+const GREY_400 = "text-(color:--print-grey-400)";
 const GREY_300 = "text-[#d1d5dc]";
 
 const LABEL = `text-xs font-medium uppercase tracking-wide ${GREY_400}`;
@@ -55,6 +56,7 @@ export function PrintableDocument({
   return (
     <div
       ref={previewRef}
+      lang="es"
       className={`box-border min-h-[297mm] w-[210mm] max-w-full bg-[#ffffff] px-[14mm] py-[12mm] text-base leading-[1.45] ${GREY_900}`}
       style={{ fontFamily: PAGE_FONT }}
     >

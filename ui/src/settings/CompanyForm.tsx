@@ -1,6 +1,7 @@
 import { Save } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { Spinner } from "../ui/components/Spinner";
+import { useFocusReturn } from "../ui/components/useFocusReturn";
 import { FloatingNotice } from "./FloatingNotice";
 import { LogoCard } from "./LogoCard";
 import { MainInfoCard } from "./MainInfoCard";
@@ -13,6 +14,8 @@ import { useCompanyForm } from "./useCompanyForm";
 export function CompanyForm() {
   const { t } = useTranslation();
   const form = useCompanyForm();
+  const holdForSave = useFocusReturn(form.saving);
+  const holdForUpload = useFocusReturn(form.uploading);
 
   return (
     <div>
@@ -32,12 +35,18 @@ export function CompanyForm() {
             previewUrl={form.previewUrl}
             uploading={form.uploading}
             canUpload={form.recordRead}
-            onUpload={() => void form.uploadLogo()}
+            onUpload={() => {
+              holdForUpload();
+              void form.uploadLogo();
+            }}
           />
           <div className="flex justify-end pb-4">
             <button
               type="button"
-              onClick={() => void form.save()}
+              onClick={() => {
+                holdForSave();
+                void form.save();
+              }}
               disabled={form.saving || !form.recordRead}
               className="inline-flex items-center gap-2 rounded-lg bg-gray-900 px-5 py-2.5 text-sm font-semibold text-white shadow-sm transition hover:bg-gray-800 disabled:opacity-60"
             >

@@ -2,6 +2,7 @@ import { CircleCheck, CircleX, Globe } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { SUPPORTED_LANGUAGES } from "../i18n";
 import { Spinner } from "../ui/components/Spinner";
+import { useFocusReturn } from "../ui/components/useFocusReturn";
 import { useLanguageSwitcher } from "./useLanguageSwitcher";
 
 /** The interface language: applied and stored as soon as it is picked. */
@@ -9,6 +10,7 @@ export function LanguageSwitcherCard() {
   const { t } = useTranslation();
   const switcher = useLanguageSwitcher();
   const { notice } = switcher;
+  const hold = useFocusReturn(switcher.busy);
 
   return (
     <section className="rounded-lg border border-gray-200 bg-white p-6 shadow-sm sm:p-8">
@@ -37,7 +39,10 @@ export function LanguageSwitcherCard() {
               className="field appearance-none pr-10 disabled:opacity-60"
               value={switcher.selected}
               disabled={switcher.busy}
-              onChange={(event) => void switcher.choose(event.target.value)}
+              onChange={(event) => {
+                hold();
+                void switcher.choose(event.target.value);
+              }}
             >
               {SUPPORTED_LANGUAGES.map((code) => (
                 <option key={code} value={code}>

@@ -2,10 +2,14 @@ import { useTranslation } from "react-i18next";
 import { PageHeader } from "../ui/components/PageHeader";
 import { BackupsCard } from "./backups/BackupsCard";
 import { CompanyForm } from "./CompanyForm";
+import { ContrastCard } from "./ContrastCard";
 import { LanguageSwitcherCard } from "./LanguageSwitcherCard";
 import { VerifiableCard } from "./verifiable/VerifiableCard";
 
-/** Company details, tax defaults, currency, logo, interface language, backups and invoice records. */
+/**
+ * Company details, tax defaults, currency, logo, interface language, contrast, backups and invoice
+ * records.
+ */
 export function SettingsScreen() {
   const { t } = useTranslation();
   return (
@@ -14,6 +18,7 @@ export function SettingsScreen() {
       <div className="mt-8 flex flex-col gap-6">
         <CompanyForm />
         <LanguageSwitcherCard />
+        <ContrastCard />
         <BackupsCard />
         <VerifiableCard />
       </div>

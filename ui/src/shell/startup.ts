@@ -1,13 +1,16 @@
 import { restoreStoredLanguage } from "../i18n";
 import { ensureAppData } from "../store/commands";
 import { probeCompanyName } from "../store/sql";
+import { restoreContrastChoice } from "../ui/contrast";
 
 /**
- * Prepares the data folder, opens the database and restores the interface language, strictly in
- * that order. Fails with the first step's failure; the language step never fails.
+ * Prepares the data folder, opens the database and restores the interface language and contrast,
+ * strictly in that order. Fails with the first step's failure; the language and contrast steps never
+ * fail.
  */
 export async function runStartup(): Promise<void> {
   await ensureAppData();
   await probeCompanyName();
   await restoreStoredLanguage();
+  await restoreContrastChoice();
 }

@@ -52,6 +52,17 @@ export async function setLocalePref(locale: string): Promise<void> {
   await invoke("set_locale_pref", { locale });
 }
 
+/** The interface's contrast as the user chose it; null when no choice was made (the system's applies). */
+export type ContrastChoice = "more" | "standard";
+
+export function getContrastPref(): Promise<ContrastChoice | null> {
+  return invoke<ContrastChoice | null>("get_contrast_pref");
+}
+
+export async function setContrastPref(contrast: ContrastChoice): Promise<void> {
+  await invoke("set_contrast_pref", { contrast });
+}
+
 /** A named group of file extensions offered by a file dialog. */
 export interface DialogFilter {
   name: string;

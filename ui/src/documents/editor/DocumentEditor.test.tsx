@@ -188,6 +188,34 @@ describe("lines", () => {
   });
 });
 
+describe("the keyboard's place", () => {
+  it("starts on the first field, goes to a new line's concept and to the line that takes a removed one's place", async () => {
+    await openEditor();
+    expect(numberField()).toHaveFocus();
+    const concepts = () => screen.getAllByRole("textbox", { name: "Concepto" });
+
+    await userEvent.click(screen.getByRole("button", { name: "Añadir línea" }));
+    expect(concepts()[1]).toHaveFocus();
+    await userEvent.keyboard("segunda");
+    await userEvent.click(screen.getByRole("button", { name: "Añadir línea" }));
+    expect(concepts()[2]).toHaveFocus();
+    await userEvent.keyboard("tercera");
+
+    await userEvent.click(screen.getAllByRole("button", { name: "Eliminar línea" })[1]);
+    expect(concepts()[1]).toHaveFocus();
+    expect(concepts()[1]).toHaveValue("tercera");
+    await userEvent.click(screen.getAllByRole("button", { name: "Eliminar línea" })[1]);
+    expect(concepts()[0]).toHaveFocus();
+  });
+
+  it("declares its texts Spanish whatever the interface language", async () => {
+    await openEditor();
+    expect(
+      screen.getByRole("heading", { name: "Nuevo documento" }).closest("[lang]"),
+    ).toHaveAttribute("lang", "es");
+  });
+});
+
 describe("rates", () => {
   it("reads an emptied rate as 0 and shows the withholding row only above 0", async () => {
     await openEditor();

@@ -1,4 +1,4 @@
-import { useMemo } from "react";
+import { useEffect, useMemo, useRef } from "react";
 import { ClientCard } from "./ClientCard";
 import { DocumentCard } from "./DocumentCard";
 import { isStored } from "./documentEdits";
@@ -13,6 +13,8 @@ import { RecordPanel } from "./RecordPanel";
 import { TotalsCard } from "./TotalsCard";
 import { isLocked, useEditor, type EditorInputs } from "./useEditor";
 
+const FIRST_FIELD = "input:enabled, select:enabled, textarea:enabled";
+
 /**
  * Writes or changes one quote or invoice. Its texts are always Spanish. Needs a NoticeProvider
  * above it: the notices of a save outlive the editor.
@@ -24,6 +26,13 @@ export function DocumentEditor(inputs: EditorInputs) {
     state.phase === "ready" ? state.settings.currency_code : "",
   );
   const money = useMemo(() => moneyFormatter(currencyCode), [currencyCode]);
+  const fields = useRef<HTMLDivElement>(null);
+  const ready = state.phase === "ready";
+
+  // Once the document is there, the keyboard starts on its first field.
+  useEffect(() => {
+    if (ready) fields.current?.querySelector<HTMLElement>(FIRST_FIELD)?.focus();
+  }, [ready]);
 
   if (state.phase === "loading") return <EditorLoading />;
   if (state.phase === "error")
@@ -34,7 +43,7 @@ export function DocumentEditor(inputs: EditorInputs) {
   const cancelled = state.records.anulacion !== null;
   const isInvoice = doc.type === "invoice";
   return (
-    <div className="space-y-6">
+    <div lang="es" className="space-y-6">
       <EditorHeader
         stored={isStored(doc)}
         locked={issued}
@@ -59,7 +68,7 @@ export function DocumentEditor(inputs: EditorInputs) {
       />
       <RecordPanel records={state.records} rectifies={state.rectifies} />
       <div className="grid grid-cols-1 items-start gap-6 lg:grid-cols-[minmax(0,1fr)_minmax(280px,320px)]">
-        <div className="space-y-5">
+        <div ref={fields} className="space-y-5">
           <DocumentCard
             document={doc}
             issued={issued}

@@ -1,6 +1,7 @@
 import { FileDown, Save, X } from "lucide-react";
 import type { ReactNode, Ref } from "react";
 import { Spinner } from "../../ui/components/Spinner";
+import { useFocusReturn } from "../../ui/components/useFocusReturn";
 import { ICON, PRIMARY_BUTTON, SECONDARY_BUTTON } from "./styles";
 
 export interface EditorHeaderProps {
@@ -34,6 +35,7 @@ export function EditorHeader({
   recordActions,
 }: EditorHeaderProps) {
   const busy = saving || previewSaving;
+  const hold = useFocusReturn(busy);
   return (
     <header className="flex flex-wrap items-start justify-between gap-4">
       <div>
@@ -55,7 +57,10 @@ export function EditorHeader({
         <button
           ref={previewButtonRef}
           type="button"
-          onClick={onPreview}
+          onClick={() => {
+            hold();
+            onPreview();
+          }}
           disabled={busy}
           className={`${SECONDARY_BUTTON} text-gray-800`}
         >
@@ -63,7 +68,15 @@ export function EditorHeader({
           Exportar PDF
         </button>
         {recordActions}
-        <button type="button" onClick={onSave} disabled={busy || locked} className={PRIMARY_BUTTON}>
+        <button
+          type="button"
+          onClick={() => {
+            hold();
+            onSave();
+          }}
+          disabled={busy || locked}
+          className={PRIMARY_BUTTON}
+        >
           {saving ? <Spinner /> : <Save aria-hidden="true" className={ICON} />}
           Guardar Documento
         </button>

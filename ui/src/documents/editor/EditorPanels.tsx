@@ -2,7 +2,10 @@ import { Spinner } from "../../ui/components/Spinner";
 
 export function EditorLoading() {
   return (
-    <div className="flex min-h-[40vh] items-center justify-center gap-2 text-sm text-gray-500">
+    <div
+      lang="es"
+      className="flex min-h-[40vh] items-center justify-center gap-2 text-sm text-gray-500"
+    >
       <Spinner />
       Cargando editor…
     </div>
@@ -12,7 +15,7 @@ export function EditorLoading() {
 /** The opening failed: the message and the way back. */
 export function EditorError({ message, onCancel }: { message: string; onCancel: () => void }) {
   return (
-    <div className="rounded-xl border border-red-200 bg-white p-8 shadow-sm">
+    <div lang="es" className="rounded-xl border border-red-200 bg-white p-8 shadow-sm">
       <p role="alert" className="text-sm font-medium text-red-700">
         {message}
       </p>

@@ -1,5 +1,6 @@
 import { Save } from "lucide-react";
 import { Spinner } from "../../ui/components/Spinner";
+import { useFocusReturn } from "../../ui/components/useFocusReturn";
 import type { Document } from "../../domain/document";
 import type { DocumentEdit } from "./documentEdits";
 import { RateField } from "./RateField";
@@ -46,6 +47,7 @@ export function TotalsCard({
   onCancel,
 }: TotalsCardProps) {
   const taxLabel = doc.tax_name || "IVA";
+  const hold = useFocusReturn(saving);
   return (
     <section className={`${CARD} lg:sticky lg:top-8`}>
       <h2 className="mb-5 text-sm font-semibold text-gray-800">Totales</h2>
@@ -116,7 +118,10 @@ export function TotalsCard({
       <div className="mt-6 space-y-2 border-t border-gray-100 pt-5 lg:hidden">
         <button
           type="button"
-          onClick={onSave}
+          onClick={() => {
+            hold();
+            onSave();
+          }}
           disabled={saving || locked}
           className={`${PRIMARY_BUTTON} w-full`}
         >

@@ -1,4 +1,5 @@
 import { FilePlus, Plus } from "lucide-react";
+import { useEffect, useRef } from "react";
 import { useTranslation } from "react-i18next";
 import { Card } from "../../ui/components/Card";
 import { ErrorBox } from "../../ui/components/ErrorBox";
@@ -10,6 +11,7 @@ import type { DocumentSummary, DocumentType } from "../../domain/document";
 import { hasFilters, type DocumentFilters } from "../../domain/documentFilters";
 import { DocumentFiltersBar } from "./DocumentFiltersBar";
 import { DocumentsTable } from "./DocumentsTable";
+import { focusInList, type ListFocus } from "./listFocus";
 import { useDocumentList } from "./useDocumentList";
 
 const BUTTON =
@@ -22,6 +24,8 @@ export interface DocumentListProps {
   onEdit: (row: DocumentSummary) => void;
   /** Opens the editor on an unsaved copy of the row's document, as the same type or as an invoice. */
   onCopy: (row: DocumentSummary, as: "same" | "invoice") => void;
+  /** Where the keyboard goes once the list is drawn (back from the editor); nowhere when not given. */
+  focus?: ListFocus;
 }
 
 /** The documents list with its filters, its new-quote and new-invoice buttons and each row's actions. */
@@ -31,15 +35,35 @@ export function DocumentList({
   onCreate,
   onEdit,
   onCopy,
+  focus,
 }: DocumentListProps) {
   const { t } = useTranslation();
   const { rows, complete, loadMore, count, loading, error, setError, remove, pay, refuseIssued } =
     useDocumentList(filters);
   const { confirm, dialog } = useConfirm();
+  const list = useRef<HTMLDivElement>(null);
+  const pendingFocus = useRef<ListFocus | null>(focus ?? null);
+
+  // After each read, the keyboard goes where the last action wants it (if anywhere).
+  useEffect(() => {
+    const target = pendingFocus.current;
+    if (loading || target === null || !list.current) return;
+    pendingFocus.current = null;
+    focusInList(list.current, target, "new-invoice");
+  }, [loading, rows]);
 
   async function onDelete(row: DocumentSummary) {
     if (await refuseIssued(row)) return;
-    if (await confirm(t("documents.confirm_delete"), t("documents.delete"))) await remove(row.id);
+    if (!(await confirm(t("documents.confirm_delete"), t("documents.delete")))) return;
+    // The row that takes the removed one's place (or the last) gets the focus.
+    pendingFocus.current = { index: rows.indexOf(row), action: "delete" };
+    await remove(row.id);
+  }
+
+  function onMarkPaid(row: DocumentSummary) {
+    // The paid row loses its button: the focus stays on the row.
+    pendingFocus.current = { documentId: row.id, action: "edit" };
+    void pay(row.id);
   }
 
   let body;
@@ -67,7 +91,7 @@ export function DocumentList({
           onDelete={onDelete}
           onDuplicate={(row) => onCopy(row, "same")}
           onConvert={(row) => onCopy(row, "invoice")}
-          onMarkPaid={(row) => void pay(row.id)}
+          onMarkPaid={onMarkPaid}
         />
         {!complete && <MoreRows rows={rows} onMore={loadMore} onError={setError} />}
       </>
@@ -75,7 +99,7 @@ export function DocumentList({
   }
 
   return (
-    <div className="space-y-6">
+    <div ref={list} className="space-y-6">
       <PageHeader
         title={t("documents.title")}
         subtitle={t("documents.subtitle")}
@@ -83,6 +107,7 @@ export function DocumentList({
           <>
             <button
               type="button"
+              data-action="new-quote"
               onClick={() => onCreate("quote")}
               className={`${BUTTON} border border-gray-200 bg-white text-gray-700 hover:bg-gray-50`}
             >
@@ -91,6 +116,7 @@ export function DocumentList({
             </button>
             <button
               type="button"
+              data-action="new-invoice"
               onClick={() => onCreate("invoice")}
               className={`${BUTTON} bg-gray-900 text-white hover:bg-gray-800`}
             >

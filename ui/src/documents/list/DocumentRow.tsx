@@ -21,7 +21,7 @@ export const DocumentRow = memo(function DocumentRow({
   actions,
 }: DocumentRowProps) {
   return (
-    <tr className="hover:bg-gray-50" aria-rowindex={rowIndex}>
+    <tr data-document-id={row.id} className="hover:bg-gray-50" aria-rowindex={rowIndex}>
       <td className="py-3 pr-3 pl-5 font-medium text-gray-900">{row.number}</td>
       <td className="p-3">
         <TypePill type={row.type} />

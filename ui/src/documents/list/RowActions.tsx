@@ -2,6 +2,7 @@ import { CircleCheck, Copy, Pencil, Receipt, Trash2, type LucideIcon } from "luc
 import { useTranslation } from "react-i18next";
 import { shownStatus } from "../../domain/summaryFormat";
 import type { DocumentSummary } from "../../domain/document";
+import type { ListAction } from "./listFocus";
 
 const ACTION = "flex h-9 w-9 items-center justify-center rounded-lg text-gray-400 transition";
 const NEUTRAL_HOVER = "hover:bg-gray-100 hover:text-gray-800";
@@ -16,11 +17,13 @@ export interface RowActionHandlers {
 
 function ActionButton({
   label,
+  action,
   Icon,
   hover,
   onClick,
 }: {
   label: string;
+  action: ListAction;
   Icon: LucideIcon;
   hover: string;
   onClick: () => void;
@@ -28,6 +31,7 @@ function ActionButton({
   return (
     <button
       type="button"
+      data-action={action}
       title={label}
       aria-label={label}
       onClick={onClick}
@@ -52,6 +56,7 @@ export function RowActions({ row, ...on }: { row: DocumentSummary } & RowActionH
       {canMarkPaid(row) && (
         <ActionButton
           label={t("documents.mark_paid")}
+          action="mark-paid"
           Icon={CircleCheck}
           hover="hover:bg-emerald-50 hover:text-emerald-700"
           onClick={() => on.onMarkPaid(row)}
@@ -60,6 +65,7 @@ export function RowActions({ row, ...on }: { row: DocumentSummary } & RowActionH
       {row.type === "quote" && (
         <ActionButton
           label={t("documents.convert")}
+          action="convert"
           Icon={Receipt}
           hover={NEUTRAL_HOVER}
           onClick={() => on.onConvert(row)}
@@ -67,18 +73,21 @@ export function RowActions({ row, ...on }: { row: DocumentSummary } & RowActionH
       )}
       <ActionButton
         label={t("documents.duplicate")}
+        action="duplicate"
         Icon={Copy}
         hover={NEUTRAL_HOVER}
         onClick={() => on.onDuplicate(row)}
       />
       <ActionButton
         label={t("documents.edit")}
+        action="edit"
         Icon={Pencil}
         hover={NEUTRAL_HOVER}
         onClick={() => on.onEdit(row)}
       />
       <ActionButton
         label={t("documents.delete")}
+        action="delete"
         Icon={Trash2}
         hover="hover:bg-red-50 hover:text-red-600"
         onClick={() => on.onDelete(row)}

@@ -118,6 +118,11 @@ export const en: Resources = {
     locale_title: "Interface language",
     locale_hint: "Changes apply instantly, without restarting the app.",
     locale_label: "Language",
+    display_title: "Accessibility",
+    display_hint: "How the interface looks on this device",
+    high_contrast: "High contrast",
+    high_contrast_hint:
+      "Secondary texts, labels and red amounts in darker shades. Until you change it, it follows the system’s contrast setting.",
     company: {
       main_title: "Main information",
       main_hint: "Details shown on invoices and quotes",

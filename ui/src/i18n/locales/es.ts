@@ -116,6 +116,11 @@ export const es = {
     locale_title: "Idioma de la interfaz",
     locale_hint: "El cambio se aplica al instante, sin reiniciar la app.",
     locale_label: "Idioma",
+    display_title: "Accesibilidad",
+    display_hint: "Cómo se ve la interfaz en este dispositivo",
+    high_contrast: "Alto contraste",
+    high_contrast_hint:
+      "Textos secundarios, etiquetas e importes en rojo en tonos más oscuros. Mientras no lo cambies, sigue la preferencia de contraste del sistema.",
     company: {
       main_title: "Información principal",
       main_hint: "Datos que aparecen en facturas y presupuestos",

@@ -118,6 +118,11 @@ export const pt: Resources = {
     locale_title: "Idioma da interface",
     locale_hint: "A alteração aplica-se de imediato, sem reiniciar a app.",
     locale_label: "Idioma",
+    display_title: "Acessibilidade",
+    display_hint: "Como a interface é apresentada neste dispositivo",
+    high_contrast: "Alto contraste",
+    high_contrast_hint:
+      "Textos secundários, etiquetas e valores a vermelho em tons mais escuros. Enquanto não o alterar, segue a preferência de contraste do sistema.",
     company: {
       main_title: "Informação principal",
       main_hint: "Dados mostrados em faturas e orçamentos",

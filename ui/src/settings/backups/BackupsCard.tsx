@@ -3,6 +3,7 @@ import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { Spinner } from "../../ui/components/Spinner";
 import { useConfirm } from "../../ui/components/useConfirm";
+import { useFocusReturn } from "../../ui/components/useFocusReturn";
 import { FloatingNotice } from "../FloatingNotice";
 import { SettingsCard } from "../SettingsCard";
 import { BackupList } from "./BackupList";
@@ -24,6 +25,7 @@ export function BackupsCard({ reload }: BackupsCardProps) {
   const { confirm, dialog } = useConfirm();
   const backups = useBackups(confirm, reload);
   const busy = backups.busy !== null;
+  const hold = useFocusReturn(busy);
 
   function icon(task: BackupTask, idle: ReactNode) {
     return backups.busy === task ? <Spinner /> : idle;
@@ -41,7 +43,10 @@ export function BackupsCard({ reload }: BackupsCardProps) {
           type="button"
           className={PRIMARY}
           disabled={busy}
-          onClick={() => void backups.createNow()}
+          onClick={() => {
+            hold();
+            void backups.createNow();
+          }}
         >
           {icon("create", <DatabaseBackup aria-hidden="true" className="h-4 w-4" />)}
           {t("backups.create_now")}
@@ -50,7 +55,10 @@ export function BackupsCard({ reload }: BackupsCardProps) {
           type="button"
           className={SECONDARY}
           disabled={busy}
-          onClick={() => void backups.saveAs()}
+          onClick={() => {
+            hold();
+            void backups.saveAs();
+          }}
         >
           {icon("save", <Save aria-hidden="true" className="h-4 w-4" />)}
           {t("backups.save_as")}
@@ -59,7 +67,10 @@ export function BackupsCard({ reload }: BackupsCardProps) {
           type="button"
           className={SECONDARY}
           disabled={busy}
-          onClick={() => void backups.restoreFromFile()}
+          onClick={() => {
+            hold();
+            void backups.restoreFromFile();
+          }}
         >
           {icon("restore", <FolderOpen aria-hidden="true" className="h-4 w-4" />)}
           {t("backups.restore_from_file")}
@@ -75,7 +86,10 @@ export function BackupsCard({ reload }: BackupsCardProps) {
         <BackupList
           backups={backups.backups}
           disabled={busy}
-          onRestore={(backup) => void backups.restore(backup)}
+          onRestore={(backup) => {
+            hold();
+            void backups.restore(backup);
+          }}
         />
       )}
       {dialog}

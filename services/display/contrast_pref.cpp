@@ -1,0 +1,62 @@
+#include "services/display/contrast_pref.hpp"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "services/file_io.hpp"
+#include "services/json_file.hpp"
+#include "services/text.hpp"
+
+namespace tallio::services {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kFileName = "display.json";
+constexpr std::array<std::string_view, 2> kContrasts = {"more", "standard"};
+
+bool supported(std::string_view contrast) {
+    return std::find(kContrasts.begin(), kContrasts.end(), contrast) != kContrasts.end();
+}
+
+}  // namespace
+
+Result<std::optional<std::string>> get_contrast_pref(const FolderResolver& folders) {
+    auto config = app_config_dir(folders);
+    if (!config) return config.failure();
+    std::string text;
+    if (read_whole_file(config.value() / kFileName, text)) return std::optional<std::string>();
+    const auto document = nlohmann::json::parse(text, nullptr, false);
+    if (!document.is_object()) return std::optional<std::string>();
+    const auto contrast = document.find("contrast");
+    if (contrast == document.end() || !contrast->is_string() || !supported(contrast->get<std::string>())) {
+        return std::optional<std::string>();
+    }
+    return std::optional<std::string>(contrast->get<std::string>());
+}
+
+Status set_contrast_pref(const FolderResolver& folders, std::string_view contrast) {
+    const std::string choice = to_lower(trim_white_space(contrast));
+    if (!supported(choice)) return fail("unsupported contrast: " + choice);
+    auto config = app_config_dir(folders);
+    if (!config) return config.failure();
+    std::error_code error;
+    fs::create_directories(config.value(), error);
+    if (error) return fail("create " + path_text(config.value()) + ": " + error.message());
+    const fs::path file = config.value() / kFileName;
+    const fs::path aside = fs::path(file) += ".new";
+    if (const std::error_code written = write_json_file(aside, nlohmann::json{{"contrast", choice}})) {
+        return fail("write display.json: " + written.message());
+    }
+    fs::rename(aside, file, error);
+    if (error) {
+        const std::string reason = error.message();
+        fs::remove(aside, error);
+        return fail("write display.json: " + reason);
+    }
+    return {};
+}
+
+}  // namespace tallio::services
