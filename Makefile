@@ -21,7 +21,7 @@ SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:strict_string_check
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 .PHONY: all deps ui build e2e-build package run test lint test-native test-sanitizers test-fuzz test-ui test-e2e \
-	test-package crash-test fuzz fuzz-build bench format clean
+	test-package crash-test fuzz fuzz-build vitest bench format clean
 
 all: build
 
@@ -57,8 +57,10 @@ run: build
 	$(RELEASE_DIR)/tallio-local
 
 # The gates run first: any lint or formatting error stops the run before the suites.
-test: lint e2e-build
-	$(MAKE) --no-print-directory test-native test-sanitizers test-fuzz test-ui test-e2e test-package
+# Each stage prints its duration (scripts/timed); the page's types are checked once, by lint.
+TEST_STAGES := lint e2e-build test-native test-sanitizers test-fuzz vitest test-e2e test-package
+test:
+	@for stage in $(TEST_STAGES); do scripts/timed $$stage $(MAKE) --no-print-directory $$stage || exit 1; done
 
 # The page's types (translation keys included), ESLint (type-aware rules, hooks, import direction
 # and cycles), Prettier and clang-format, all checking only.
@@ -71,9 +73,11 @@ lint: deps
 test-native:
 	ctest --test-dir $(E2E_DIR) --output-on-failure -j $(JOBS)
 
-# Every native suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Every native suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer; at -O1 the
+# sanitized suites run several times faster than at -O0 and their stack traces stay readable.
 test-sanitizers: deps ui/dist/index.html
-	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DTALLIO_SANITIZE=ON -DTALLIO_BUILD_TESTS=ON \
+	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DTALLIO_SANITIZE=ON \
+		-DTALLIO_BUILD_TESTS=ON \
 		-DTALLIO_CRASH_KILLS=10 $(CMAKE_FLAGS)
 	cmake --build $(ASAN_DIR) -j $(JOBS) --target $(NATIVE_SUITES)
 	$(SANITIZER_ENV) ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
@@ -103,7 +107,11 @@ fuzz: fuzz-build
 test-fuzz: fuzz
 
 test-ui:
-	cd ui && npm run typecheck && npm test
+	cd ui && npm run typecheck
+	$(MAKE) --no-print-directory vitest
+
+vitest:
+	cd ui && npm test
 
 test-e2e:
 	cd e2e && npm test
