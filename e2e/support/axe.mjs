@@ -16,7 +16,13 @@ export async function axeViolations(driver) {
   await driver.executeScript(`if (!window.axe) { ${axeSource} }`);
   const outcome = await driver.executeAsyncScript(
     `const done = arguments[arguments.length - 1];
-     axe.run(document, { resultTypes: ["violations"] }).then(
+     // A colour caught halfway through a transition is neither the old nor the new one: let every
+     // finite animation end first (spinners repeat for ever and are left running).
+     const ending = document
+       .getAnimations()
+       .filter((animation) => animation.effect?.getTiming().iterations !== Infinity)
+       .map((animation) => animation.finished.catch(() => null));
+     Promise.all(ending).then(() => axe.run(document, { resultTypes: ["violations"] })).then(
        (results) => done(results.violations.map((v) => ({
          id: v.id,
          impact: v.impact,

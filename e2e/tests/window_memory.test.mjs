@@ -2,10 +2,10 @@ import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import path from "node:path";
-import { before, test } from "node:test";
+import { after, before, test } from "node:test";
 
 import { makeDirs, removeDirs, startApp, virtualDisplay, xdotool } from "../support/index.mjs";
-import { startProcess } from "../support/processes.mjs";
+import { startProcess, stopProcess } from "../support/processes.mjs";
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -19,11 +19,11 @@ async function eventually(check, what, timeoutMs = 10000) {
 }
 
 // Maximising needs a window manager; the display of this file gets one when it is installed.
-let windowManager = false;
+let windowManager = null;
 before(async () => {
   if (spawnSync("openbox", ["--version"]).status !== 0) return;
   const display = await virtualDisplay();
-  startProcess("openbox", ["--sm-disable"], {
+  const manager = startProcess("openbox", ["--sm-disable"], {
     env: { ...process.env, DISPLAY: display },
   });
   await eventually(
@@ -34,7 +34,12 @@ before(async () => {
       ),
     "the window manager",
   );
-  windowManager = true;
+  windowManager = manager;
+});
+
+// A running window manager would keep this file's process alive after its last test.
+after(async () => {
+  if (windowManager) await stopProcess(windowManager);
 });
 
 const stateFile = (dirs) => path.join(dirs.appConfig, "window.json");
