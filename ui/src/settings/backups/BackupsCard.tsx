@@ -1,5 +1,4 @@
 import { DatabaseBackup, FolderOpen, Save } from "lucide-react";
-import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { Spinner } from "../../ui/components/Spinner";
 import { useConfirm } from "../../ui/components/useConfirm";
@@ -7,7 +6,7 @@ import { useFocusReturn } from "../../ui/components/useFocusReturn";
 import { FloatingNotice } from "../FloatingNotice";
 import { SettingsCard } from "../SettingsCard";
 import { BackupList } from "./BackupList";
-import { useBackups, type BackupTask } from "./useBackups";
+import { useBackups } from "./useBackups";
 
 const BUTTON =
   "inline-flex items-center gap-2 rounded-lg px-4 py-2.5 text-sm font-medium transition disabled:cursor-not-allowed disabled:opacity-60";
@@ -27,9 +26,30 @@ export function BackupsCard({ reload }: BackupsCardProps) {
   const busy = backups.busy !== null;
   const hold = useFocusReturn(busy);
 
-  function icon(task: BackupTask, idle: ReactNode) {
-    return backups.busy === task ? <Spinner /> : idle;
-  }
+  // The card's three actions, in their order on screen.
+  const actions = [
+    {
+      task: "create",
+      className: PRIMARY,
+      Icon: DatabaseBackup,
+      label: "backups.create_now",
+      run: backups.createNow,
+    },
+    {
+      task: "save",
+      className: SECONDARY,
+      Icon: Save,
+      label: "backups.save_as",
+      run: backups.saveAs,
+    },
+    {
+      task: "restore",
+      className: SECONDARY,
+      Icon: FolderOpen,
+      label: "backups.restore_from_file",
+      run: backups.restoreFromFile,
+    },
+  ] as const;
 
   return (
     <SettingsCard
@@ -39,42 +59,21 @@ export function BackupsCard({ reload }: BackupsCardProps) {
       hint={t("backups.hint")}
     >
       <div className="flex flex-wrap gap-3">
-        <button
-          type="button"
-          className={PRIMARY}
-          disabled={busy}
-          onClick={() => {
-            hold();
-            void backups.createNow();
-          }}
-        >
-          {icon("create", <DatabaseBackup aria-hidden="true" className="h-4 w-4" />)}
-          {t("backups.create_now")}
-        </button>
-        <button
-          type="button"
-          className={SECONDARY}
-          disabled={busy}
-          onClick={() => {
-            hold();
-            void backups.saveAs();
-          }}
-        >
-          {icon("save", <Save aria-hidden="true" className="h-4 w-4" />)}
-          {t("backups.save_as")}
-        </button>
-        <button
-          type="button"
-          className={SECONDARY}
-          disabled={busy}
-          onClick={() => {
-            hold();
-            void backups.restoreFromFile();
-          }}
-        >
-          {icon("restore", <FolderOpen aria-hidden="true" className="h-4 w-4" />)}
-          {t("backups.restore_from_file")}
-        </button>
+        {actions.map(({ task, className, Icon, label, run }) => (
+          <button
+            key={task}
+            type="button"
+            className={className}
+            disabled={busy}
+            onClick={() => {
+              hold();
+              void run();
+            }}
+          >
+            {backups.busy === task ? <Spinner /> : <Icon aria-hidden="true" className="h-4 w-4" />}
+            {t(label)}
+          </button>
+        ))}
       </div>
       <h3 className="mt-6 mb-2 text-sm font-medium text-gray-700">{t("backups.list_title")}</h3>
       {backups.loading ? (
