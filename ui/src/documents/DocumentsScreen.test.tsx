@@ -398,30 +398,32 @@ describe("a list longer than a page", () => {
   it("draws the first page, the next ones as the end comes into view, and keeps them after a change", async () => {
     const view = installIntersectionObserver();
     try {
-      let order: string[] = [];
-      const app = showScreen((a) => (order = arrangeMany(a, 120)));
-      await screen.findByRole("table");
+      // Two whole pages and part of a third.
       const page = DOCUMENTS_PAGE_SIZE;
+      const count = 2 * page + 20;
+      let order: string[] = [];
+      const app = showScreen((a) => (order = arrangeMany(a, count)));
+      await screen.findByRole("table");
       expect(numbers()).toEqual(order.slice(0, page));
-      expect(screen.getByRole("table")).toHaveAttribute("aria-rowcount", "121");
+      expect(screen.getByRole("table")).toHaveAttribute("aria-rowcount", String(count + 1));
       expect(rows()[page - 1]).toHaveAttribute("aria-rowindex", String(page + 1));
 
-      for (let shown = page; shown < 120; shown = Math.min(shown + page, 120)) {
+      for (let shown = page; shown < count; shown = Math.min(shown + page, count)) {
         await vi.waitFor(() => expect(view.observed()).toBe(1));
         act(() => view.bringIntoView());
-        await vi.waitFor(() => expect(rows()).toHaveLength(Math.min(shown + page, 120)));
-        expect(numbers()).toEqual(order.slice(0, Math.min(shown + page, 120)));
+        await vi.waitFor(() => expect(rows()).toHaveLength(Math.min(shown + page, count)));
+        expect(numbers()).toEqual(order.slice(0, Math.min(shown + page, count)));
       }
       expect(numbers()).toEqual(order);
       // The whole list is drawn: nothing more is watched for.
       expect(view.observed()).toBe(0);
 
-      await userEvent.click(rows()[110].querySelector("button[aria-label='Eliminar']")!);
+      await userEvent.click(rows()[count - 10].querySelector("button[aria-label='Eliminar']")!);
       await userEvent.click(
         within(screen.getByRole("dialog")).getByRole("button", { name: "Eliminar" }),
       );
-      await vi.waitFor(() => expect(rows()).toHaveLength(119));
-      expect(numbers()).toEqual(order.filter((_, index) => index !== 110));
+      await vi.waitFor(() => expect(rows()).toHaveLength(count - 1));
+      expect(numbers()).toEqual(order.filter((_, index) => index !== count - 10));
       expect(deleteStatements(app)).toHaveLength(1);
     } finally {
       view.remove();
