@@ -130,7 +130,7 @@ TEST_F(DocumentLifeMigration, ADatabaseFromANewerVersionIsRefusedAndLeftUnchange
     const auto opened = service()->preload(kAddress);
     ASSERT_FALSE(opened);
     EXPECT_THAT(opened.error(), HasSubstr("newer version of TALLIO Local (database version 99; this version "
-                                          "knows up to 5)"));
+                                          "knows up to 6)"));
     EXPECT_THAT(opened.error(), HasSubstr("has not been changed"));
     EXPECT_EQ(bytes(), before);
 }
