@@ -1,11 +1,11 @@
-import { useEffect, useState } from "react";
+import { Suspense, useEffect, useState } from "react";
 import type { DocumentFilters } from "./domain/documentFilters";
 import { hasRestoreNote } from "./settings";
 import { screens } from "./shell/screens";
 import type { Section } from "./ui/navigation";
 import { HostRequired } from "./shell/HostRequired";
 import { InitFailure } from "./shell/InitFailure";
-import { LoadingView } from "./shell/LoadingView";
+import { LoadingView, ScreenLoading } from "./shell/LoadingView";
 import { Shell } from "./shell/Shell";
 import { runStartup } from "./shell/startup";
 import { failureMessage, isInHost } from "./store/host";
@@ -44,7 +44,9 @@ export function App() {
   const Screen = screens[section];
   return (
     <Shell section={section} onSectionChange={navigate}>
-      <Screen key={section} onNavigate={navigate} documentFilters={documentFilters} />
+      <Suspense fallback={<ScreenLoading />}>
+        <Screen key={section} onNavigate={navigate} documentFilters={documentFilters} />
+      </Suspense>
     </Shell>
   );
 }
