@@ -1,7 +1,7 @@
-import { Suspense, useEffect, useState } from "react";
+import { useEffect, useState } from "react";
 import type { DocumentFilters } from "./domain/documentFilters";
 import { hasRestoreNote } from "./settings";
-import { screens } from "./shell/screens";
+import { useSectionScreen } from "./shell/screens";
 import type { Section } from "./ui/navigation";
 import { HostRequired } from "./shell/HostRequired";
 import { InitFailure } from "./shell/InitFailure";
@@ -20,6 +20,7 @@ export function App() {
   const [documentFilters, setDocumentFilters] = useState<DocumentFilters | undefined>();
   const [initError, setInitError] = useState<string | null>(null);
   const [ready, setReady] = useState(false);
+  const Screen = useSectionScreen(section);
 
   useEffect(() => {
     if (!inHost) return;
@@ -41,12 +42,13 @@ export function App() {
     setSection(next);
     setDocumentFilters(filters);
   };
-  const Screen = screens[section];
   return (
     <Shell section={section} onSectionChange={navigate}>
-      <Suspense fallback={<ScreenLoading />}>
+      {Screen === null ? (
+        <ScreenLoading />
+      ) : (
         <Screen key={section} onNavigate={navigate} documentFilters={documentFilters} />
-      </Suspense>
+      )}
     </Shell>
   );
 }
