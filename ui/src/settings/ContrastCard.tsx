@@ -1,16 +1,24 @@
-import { CircleX, Contrast } from "lucide-react";
-import { useId } from "react";
+import { CircleX, Contrast, Monitor } from "lucide-react";
+import { useId, useRef } from "react";
 import { useTranslation } from "react-i18next";
 import { Switch } from "../ui/components/Switch";
 import { useFocusReturn } from "../ui/components/useFocusReturn";
 import { SettingsCard } from "./SettingsCard";
 import { useContrastSwitch } from "./useContrastSwitch";
 
-/** The high-contrast switch, applied and kept as soon as it is flipped. */
+const FOLLOW_SYSTEM =
+  "inline-flex items-center gap-2 rounded-lg border border-gray-200 bg-white px-3 py-2 text-sm font-medium text-gray-800 transition hover:border-gray-300 hover:bg-gray-50 disabled:cursor-not-allowed disabled:opacity-60";
+
+/**
+ * The high-contrast switch, applied and kept as soon as it is flipped, and, while a choice is kept,
+ * the way back to the system's setting.
+ */
 export function ContrastCard() {
   const { t } = useTranslation();
   const contrast = useContrastSwitch();
-  const hold = useFocusReturn(contrast.busy);
+  // Following the system again takes its own button away: the keyboard then goes to the switch.
+  const switchRef = useRef<HTMLButtonElement>(null);
+  const hold = useFocusReturn(contrast.busy, switchRef);
   const labelId = useId();
   const hintId = useId();
 
@@ -23,6 +31,7 @@ export function ContrastCard() {
     >
       <div className="flex max-w-xl items-start gap-3">
         <Switch
+          ref={switchRef}
           on={contrast.on}
           labelledBy={labelId}
           describedBy={hintId}
@@ -41,6 +50,22 @@ export function ContrastCard() {
           </p>
         </div>
       </div>
+      {contrast.chosen && (
+        <div className="mt-4 pl-14">
+          <button
+            type="button"
+            className={FOLLOW_SYSTEM}
+            disabled={contrast.busy}
+            onClick={() => {
+              hold();
+              void contrast.followSystem();
+            }}
+          >
+            <Monitor aria-hidden="true" className="h-4 w-4" />
+            {t("settings.follow_system")}
+          </button>
+        </div>
+      )}
       {contrast.error !== null && (
         <div
           role="status"
