@@ -91,18 +91,20 @@ fuzz-build: deps ui/dist/index.html
 		-DTALLIO_BUILD_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(FUZZ_TARGETS)
 
-# Each fuzz target for FUZZ_SECONDS from the committed seeds (fuzz/corpus/<target>); what it finds
-# new is kept in build/fuzz/corpus. A crash, leak, sanitizer report or timeout fails the run.
+# Each fuzz target for FUZZ_SECONDS from the committed seeds (fuzz/corpus/<target>), as many at once
+# as there are cores; what it finds new is kept in build/fuzz/corpus. A crash, leak, sanitizer report
+# or timeout fails the run.
 fuzz: fuzz-build
-	@for target in $(FUZZ_TARGETS); do \
-		mkdir -p $(FUZZ_DIR)/corpus/$$target $(FUZZ_DIR)/findings && \
-		echo "fuzz: $$target for $(FUZZ_SECONDS) s" && \
-		$(SANITIZER_ENV) $(FUZZ_DIR)/fuzz/$$target -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
-			-print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/findings/$$target- \
-			$(FUZZ_DIR)/corpus/$$target fuzz/corpus/$$target 2>$(FUZZ_DIR)/$$target.log \
-			|| { tail -n 60 $(FUZZ_DIR)/$$target.log; exit 1; }; \
-		grep -E '^stat::number_of_executed_units' $(FUZZ_DIR)/$$target.log; \
-	done
+	@$(MAKE) --no-print-directory -j $(JOBS) $(addprefix fuzz-run-,$(FUZZ_TARGETS))
+
+fuzz-run-%:
+	@mkdir -p $(FUZZ_DIR)/corpus/$* $(FUZZ_DIR)/findings
+	@echo "fuzz: $* for $(FUZZ_SECONDS) s"
+	@$(SANITIZER_ENV) $(FUZZ_DIR)/fuzz/$* -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+		-print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/findings/$*- \
+		$(FUZZ_DIR)/corpus/$* fuzz/corpus/$* 2>$(FUZZ_DIR)/$*.log \
+		|| { tail -n 60 $(FUZZ_DIR)/$*.log; exit 1; }
+	@echo "fuzz: $* $$(grep -E '^stat::number_of_executed_units' $(FUZZ_DIR)/$*.log)"
 
 test-fuzz: fuzz
 

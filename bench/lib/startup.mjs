@@ -20,13 +20,23 @@ export async function firstScreenDrawnAt(driver, timeoutMs = 60_000) {
 
 /** The mark's time from the page's navigation start, after a reload of the page. */
 export async function reloadToFirstScreen(driver, timeoutMs = 60_000) {
-  await driver.executeScript("setTimeout(() => location.reload())");
+  const oldPage = await driver.executeScript(
+    "setTimeout(() => location.reload()); return performance.timeOrigin",
+  );
+  // Only the new page's mark counts; a look that meets the old page unloading is answered with an
+  // error: look again.
   return driver.wait(
     () =>
-      driver.executeScript(
-        `const [mark] = performance.getEntriesByName(${JSON.stringify(MARK)});
-         return mark ? mark.startTime : null;`,
-      ),
+      driver
+        .executeScript(
+          `const [mark] = performance.getEntriesByName(${JSON.stringify(MARK)});
+           return mark && performance.timeOrigin !== arguments[0] ? mark.startTime : null;`,
+          oldPage,
+        )
+        .catch((error) => {
+          if (error.name === "NoSuchFrameError" || /unload/.test(error.message)) return null;
+          throw error;
+        }),
     timeoutMs,
   );
 }
