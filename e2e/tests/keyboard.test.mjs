@@ -4,7 +4,7 @@ import path from "node:path";
 
 import { By, Key, until } from "selenium-webdriver";
 
-import { answerSaveDialog, appTest, byText } from "../support/index.mjs";
+import { answerSaveDialog, appTest, byText, pressInMainWindow } from "../support/index.mjs";
 
 /** Presses `keys` together (a modifier and a key) on whatever has the focus. */
 async function press(driver, ...keys) {
@@ -44,6 +44,11 @@ async function tabTo(driver, wanted, { backwards = false } = {}) {
     else await press(driver, Key.TAB);
   }
   throw new Error(`the keyboard never reached ${JSON.stringify(wanted)}`);
+}
+
+/** The text of the option the focused drop-down shows. */
+function chosenOption(driver) {
+  return driver.executeScript("return document.activeElement.selectedOptions[0].text");
 }
 
 const button = (name) => ({ tag: "button", name });
@@ -95,6 +100,15 @@ appTest(
     await driver.wait(async () => (await focused(driver)).name === "Número", 10000);
     const number = (await focused(driver)).value;
 
+    // The client: typed and stepped through on the closed drop-down.
+    await tabTo(driver, { tag: "select", name: "Seleccionar" });
+    await type(driver, "Cliente");
+    assert.equal(await chosenOption(driver), "Cliente Teclado SL");
+    await press(driver, Key.ARROW_UP);
+    assert.equal(await chosenOption(driver), "Seleccione un cliente");
+    await press(driver, Key.ARROW_DOWN);
+    assert.equal(await chosenOption(driver), "Cliente Teclado SL");
+
     await tabTo(driver, field("Concepto"));
     await type(driver, "Diseño de logotipo");
     await press(driver, Key.TAB);
@@ -116,7 +130,13 @@ appTest(
     await press(driver, Key.CONTROL, "s");
     await notice(driver, "Documento guardado correctamente");
     await driver.wait(async () => (await focused(driver)).name === "Editar", 10000);
-    await driver.findElement(By.xpath(`//tr[td[normalize-space(.)=${JSON.stringify(number)}]]`));
+    // The driver reads no text from the clipped client cell (overflow hidden), so the cell is found
+    // by its text.
+    const row = `//tr[td[normalize-space(.)=${JSON.stringify(number)}]]`;
+    const client = await driver.findElement(
+      By.xpath(`${row}/td[normalize-space(.)='Cliente Teclado SL']`),
+    );
+    assert.ok(await client.isDisplayed());
 
     // Preview and export.
     await press(driver, Key.ENTER);
@@ -136,6 +156,18 @@ appTest(
     // Escape closes the preview and gives the keyboard back to the button that opened it.
     await press(driver, Key.ESCAPE);
     await driver.wait(async () => (await focused(driver)).name === "Exportar PDF", 10000);
+
+    // Alt+Down opens the client list (a GTK window: the page loses the focus meanwhile) with the
+    // choice unchanged; a client taken from it is chosen. Last, as the X keyboard's keys, which reach
+    // that list, leave the driver's Enter no longer pressing buttons.
+    await tabTo(driver, { tag: "select", name: "Seleccionar" });
+    await press(driver, Key.HOME);
+    await pressInMainWindow("alt+Down");
+    await driver.wait(() => driver.executeScript("return !document.hasFocus()"), 10000);
+    assert.equal(await chosenOption(driver), "Seleccione un cliente");
+    await pressInMainWindow("Down", "Return");
+    await driver.wait(async () => (await chosenOption(driver)) === "Cliente Teclado SL", 10000);
+    assert.equal((await focused(driver)).name, "Seleccionar");
   },
   { timeout: 240000 },
 );

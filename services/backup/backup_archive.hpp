@@ -25,10 +25,6 @@ enum class BackupKind {
 
 std::string_view kind_name(BackupKind kind);
 
-// Names of the files a backup carries, when they exist.
-inline constexpr std::string_view kConfigEntry = "config.json";
-inline constexpr std::string_view kLogoEntry = "assets/user_logo.png";
-
 struct BackupSummary {
     std::filesystem::path path;
     std::string created_at;  // RFC 3339, UTC

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "services/display/contrast_pref.hpp"
 #include "services/settings/logo.hpp"
 #include "store/sql_service.hpp"
 
@@ -13,7 +14,18 @@ Result<BackupPlaces> backup_places(const FolderResolver& folders) {
     auto config = app_config_dir(folders);
     if (!config) return config.failure();
     return BackupPlaces{config.value() / kDatabaseFileName, config.value() / "config.json",
-                        data.value() / kStoredLogoPath, data.value() / "backups", known_schema_version()};
+                        config.value() / kDisplayFileName,  data.value() / kStoredLogoPath,
+                        data.value() / "backups",           known_schema_version()};
+}
+
+std::vector<KeptFile> kept_files(const BackupPlaces& places) {
+    return {
+        {"config.json", "config", places.config_file, WhenNotCarried::keep},
+        // The contrast is a choice of the person at this machine: a backup made while the system's
+        // setting was followed leaves the current choice alone rather than take it away.
+        {kDisplayFileName, "display", places.display_file, WhenNotCarried::keep},
+        {kStoredLogoPath, "logo", places.logo_file, WhenNotCarried::remove},
+    };
 }
 
 std::int64_t known_schema_version() {

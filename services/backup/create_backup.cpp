@@ -99,14 +99,13 @@ std::string backup_file_name(Clock::time_point moment) {
 
 Result<std::vector<StoredFile>> files_to_keep(const BackupPlaces& places) {
     std::vector<StoredFile> files;
-    for (const auto& [name, path] :
-         {std::pair{kConfigEntry, places.config_file}, std::pair{kLogoEntry, places.logo_file}}) {
+    for (const auto& kept : kept_files(places)) {
         std::error_code error;
-        if (!fs::exists(path, error)) continue;
+        if (!fs::exists(kept.path, error)) continue;
         std::string bytes;
-        if (const auto read = read_whole_file(path, bytes))
-            return fail("read " + std::string(name) + ": " + read.message());
-        files.push_back({std::string(name), std::move(bytes)});
+        if (const auto read = read_whole_file(kept.path, bytes))
+            return fail("read " + std::string(kept.entry) + ": " + read.message());
+        files.push_back({std::string(kept.entry), std::move(bytes)});
     }
     std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
     return files;

@@ -18,7 +18,7 @@ using Clock = std::chrono::system_clock;
 // "tallio-YYYY-MM-DD-HHMMSS.tallio-backup", in the local time of `moment`.
 std::string backup_file_name(Clock::time_point moment);
 
-// The files a backup carries that exist now (config.json, the logo), sorted by name.
+// The kept files (kept_files) that exist now, sorted by name.
 Result<std::vector<StoredFile>> files_to_keep(const BackupPlaces& places);
 
 // Makes a backup of the live database and its files in the backups folder. The file is written

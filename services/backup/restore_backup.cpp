@@ -28,9 +28,10 @@ void notify(const RestoreObserver& observe, RestoreStep step) {
 
 void remove_staged(const BackupPlaces& places) {
     remove_database_file(staged(places.database));
-    std::error_code ignored;
-    fs::remove(staged(places.config_file), ignored);
-    fs::remove(staged(places.logo_file), ignored);
+    for (const auto& kept : kept_files(places)) {
+        std::error_code ignored;
+        fs::remove(staged(kept.path), ignored);
+    }
 }
 
 const StoredFile* find_file(const std::vector<StoredFile>& files, std::string_view name) {
@@ -50,8 +51,8 @@ std::error_code write_synced(const fs::path& path, std::string_view bytes) {
 
 // Turns the staged copy of the backup into the program's database and writes the files it carries
 // beside their targets. Returns the journal that puts them in place: the database is always
-// replaced; config.json only when the backup has one; the logo replaced, or removed when the backup
-// has none.
+// replaced; a kept file is replaced when the backup carries it, and otherwise kept or removed as
+// kept_files says (config.json and display.json stay, the logo goes).
 Result<json> stage_files(const BackupPlaces& places) {
     auto db = open_existing(staged(places.database), OpenMode::read_write);
     if (!db) return db.failure();
@@ -61,18 +62,18 @@ Result<json> stage_files(const BackupPlaces& places) {
     db->reset();
     if (const auto error = sync_path(staged(places.database))) return fail(error.message());
 
-    json journal = {{"database", "replace"}, {"config", "keep"}, {"logo", "remove"}};
-    if (const auto* config = find_file(files.value(), kConfigEntry)) {
-        if (const auto error = write_synced(staged(places.config_file), config->bytes)) {
-            return fail("config.json: " + error.message());
+    json journal = {{"database", "replace"}};
+    for (const auto& kept : kept_files(places)) {
+        const std::string key(kept.journal_key);
+        const auto* carried = find_file(files.value(), kept.entry);
+        if (carried == nullptr) {
+            journal[key] = kept.when_not_carried == WhenNotCarried::remove ? "remove" : "keep";
+            continue;
         }
-        journal["config"] = "replace";
-    }
-    if (const auto* logo = find_file(files.value(), kLogoEntry)) {
-        if (const auto error = write_synced(staged(places.logo_file), logo->bytes)) {
-            return fail("logo: " + error.message());
+        if (const auto error = write_synced(staged(kept.path), carried->bytes)) {
+            return fail(std::string(kept.entry) + ": " + error.message());
         }
-        journal["logo"] = "replace";
+        journal[key] = "replace";
     }
     return journal;
 }
@@ -92,13 +93,15 @@ Status apply_journal(const BackupPlaces& places, const json& journal) {
         return {};
     };
     if (journal.value("database", "") == "replace") TALLIO_TRY_STATUS(put(places.database, true));
-    if (journal.value("config", "") == "replace") TALLIO_TRY_STATUS(put(places.config_file, false));
-    const std::string logo = journal.value("logo", "");
-    if (logo == "replace") TALLIO_TRY_STATUS(put(places.logo_file, false));
-    if (logo == "remove") {
-        std::error_code error;
-        fs::remove(places.logo_file, error);
-        if (error) return fail("logo: " + error.message());
+    // A journal written before a file was kept has no member for it: that file stays as it is.
+    for (const auto& kept : kept_files(places)) {
+        const std::string action = journal.value(std::string(kept.journal_key), "");
+        if (action == "replace") TALLIO_TRY_STATUS(put(kept.path, false));
+        if (action == "remove") {
+            std::error_code error;
+            fs::remove(kept.path, error);
+            if (error) return fail(std::string(kept.entry) + ": " + error.message());
+        }
     }
     return {};
 }

@@ -25,7 +25,7 @@ struct RestoreOutcome {
     BackupSummary safety;
 };
 
-// Replaces the database, config.json and the logo with a backup's. Refuses, changing nothing, a
+// Replaces the database and the kept files (kept_files) with a backup's. Refuses, changing nothing, a
 // file that is not a backup, fails its check or comes from a newer program. Otherwise makes a safety
 // backup of the current data first, stages the new files beside the old ones, writes a journal (the
 // moment from which the restore counts as done) and renames the files into place.

@@ -14,8 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kFileName = "display.json";
 constexpr std::array<std::string_view, 2> kContrasts = {"more", "standard"};
+// The value that forgets the choice.
+constexpr std::string_view kFollowSystem = "system";
 
 bool supported(std::string_view contrast) {
     return std::find(kContrasts.begin(), kContrasts.end(), contrast) != kContrasts.end();
@@ -27,7 +28,7 @@ Result<std::optional<std::string>> get_contrast_pref(const FolderResolver& folde
     auto config = app_config_dir(folders);
     if (!config) return config.failure();
     std::string text;
-    if (read_whole_file(config.value() / kFileName, text)) return std::optional<std::string>();
+    if (read_whole_file(config.value() / kDisplayFileName, text)) return std::optional<std::string>();
     const auto document = nlohmann::json::parse(text, nullptr, false);
     if (!document.is_object()) return std::optional<std::string>();
     const auto contrast = document.find("contrast");
@@ -39,13 +40,19 @@ Result<std::optional<std::string>> get_contrast_pref(const FolderResolver& folde
 
 Status set_contrast_pref(const FolderResolver& folders, std::string_view contrast) {
     const std::string choice = to_lower(trim_white_space(contrast));
-    if (!supported(choice)) return fail("unsupported contrast: " + choice);
+    if (!supported(choice) && choice != kFollowSystem) return fail("unsupported contrast: " + choice);
     auto config = app_config_dir(folders);
     if (!config) return config.failure();
     std::error_code error;
+    if (choice == kFollowSystem) {
+        const fs::path file = config.value() / kDisplayFileName;
+        fs::remove(file, error);
+        if (error) return fail("remove " + path_text(file) + ": " + error.message());
+        return {};
+    }
     fs::create_directories(config.value(), error);
     if (error) return fail("create " + path_text(config.value()) + ": " + error.message());
-    const fs::path file = config.value() / kFileName;
+    const fs::path file = config.value() / kDisplayFileName;
     const fs::path aside = fs::path(file) += ".new";
     if (const std::error_code written = write_json_file(aside, nlohmann::json{{"contrast", choice}})) {
         return fail("write display.json: " + written.message());

@@ -1,9 +1,9 @@
 #include "services/verifiable/cancel_invoice.hpp"
 
 #include "services/verifiable/chain_tail.hpp"
+#include "services/verifiable/commit_record.hpp"
 #include "services/verifiable/fingerprint.hpp"
 #include "services/verifiable/row_json.hpp"
-#include "store/statement.hpp"
 #include "store/transaction.hpp"
 
 namespace tallio::services::verifiable {
@@ -48,16 +48,10 @@ Result<InvoiceRecord> cancel_invoice(sqlite3* db, std::int64_t document_id, cons
     };
     record.snapshot = snapshot.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 
-    if (auto inserted = insert_record(db, record); !inserted)
-        return fail("cancel_invoice: " + inserted.error());
-    auto cancelled = store::Statement::prepare(
-        db, "UPDATE documents SET status = 'cancelled', updated_at = datetime('now') WHERE id = ?1");
-    if (!cancelled) return fail("cancel_invoice: " + cancelled.error());
-    if (auto bound = cancelled->bind_integer(1, document_id); !bound) return bound.failure();
-    if (auto ran = cancelled->run(); !ran) return fail("cancel_invoice: " + ran.error());
-    if (auto committed = transaction->commit(); !committed)
-        return fail("cancel_invoice: " + committed.error());
-    return record;
+    return commit_record(
+        db, transaction.value(), std::move(record),
+        "UPDATE documents SET status = 'cancelled', updated_at = datetime('now') WHERE id = ?1",
+        "cancel_invoice");
 }
 
 }  // namespace tallio::services::verifiable

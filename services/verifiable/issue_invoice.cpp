@@ -3,6 +3,7 @@
 #include <string>
 
 #include "services/verifiable/chain_tail.hpp"
+#include "services/verifiable/commit_record.hpp"
 #include "services/verifiable/fingerprint.hpp"
 #include "services/verifiable/hash_input.hpp"
 #include "services/verifiable/qr_url.hpp"
@@ -289,17 +290,10 @@ Result<InvoiceRecord> issue_invoice(sqlite3* db, std::int64_t document_id, const
 
     auto record = build_record(db, document_id, now);
     if (!record) return record.failure();
-    if (auto inserted = insert_record(db, record.value()); !inserted)
-        return fail("issue_invoice: " + inserted.error());
-    auto sent = store::Statement::prepare(db,
-                                          "UPDATE documents SET status = 'sent', updated_at = "
-                                          "datetime('now') WHERE id = ?1 AND status = 'draft'");
-    if (!sent) return fail("issue_invoice: " + sent.error());
-    if (auto bound = sent->bind_integer(1, document_id); !bound) return bound.failure();
-    if (auto ran = sent->run(); !ran) return fail("issue_invoice: " + ran.error());
-    if (auto committed = transaction->commit(); !committed)
-        return fail("issue_invoice: " + committed.error());
-    return record;
+    return commit_record(db, transaction.value(), std::move(record.value()),
+                         "UPDATE documents SET status = 'sent', updated_at = datetime('now') "
+                         "WHERE id = ?1 AND status = 'draft'",
+                         "issue_invoice");
 }
 
 }  // namespace tallio::services::verifiable

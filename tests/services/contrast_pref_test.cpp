@@ -25,9 +25,23 @@ TEST_F(ContrastPref, NoChoiceUntilOneIsKept) {
     EXPECT_FALSE(fs::exists(config_dir() / "display.json.new"));
 }
 
+TEST_F(ContrastPref, FollowingTheSystemForgetsTheChoice) {
+    ASSERT_TRUE(set_contrast_pref(folders_, "system"));
+    EXPECT_FALSE(fs::exists(config_dir())) << "forgetting a choice never made creates nothing";
+
+    ASSERT_TRUE(set_contrast_pref(folders_, "more"));
+    ASSERT_TRUE(set_contrast_pref(folders_, " System "));
+    EXPECT_EQ(get_contrast_pref(folders_).value(), std::nullopt);
+    EXPECT_FALSE(fs::exists(display_json()));
+    ASSERT_TRUE(set_contrast_pref(folders_, "system"));
+
+    ASSERT_TRUE(set_contrast_pref(folders_, "standard"));
+    EXPECT_EQ(get_contrast_pref(folders_).value(), "standard");
+}
+
 TEST_F(ContrastPref, AnUnsupportedValueIsRefusedAndTheKeptOneStays) {
     ASSERT_TRUE(set_contrast_pref(folders_, "more"));
-    for (const char* value : {"", "high", "MORE!", "less"}) {
+    for (const char* value : {"", "high", "MORE!", "less", "systems", "null"}) {
         const Status refused = set_contrast_pref(folders_, value);
         ASSERT_FALSE(refused) << value;
         EXPECT_EQ(refused.error().rfind("unsupported contrast: ", 0), 0U) << refused.error();
@@ -47,9 +61,11 @@ TEST_F(ContrastPref, AFileThatHoldsNoChoiceMeansNoChoice) {
 TEST_F(ContrastPref, AFolderThatCannotBeWrittenIsReported) {
     fs::create_directories(config_dir().parent_path());
     write_file(config_dir(), "a file where the folder should be");
-    const Status refused = set_contrast_pref(folders_, "more");
-    ASSERT_FALSE(refused);
-    EXPECT_NE(refused.error().find(config_dir().string()), std::string::npos) << refused.error();
+    for (const char* value : {"more", "system"}) {
+        const Status refused = set_contrast_pref(folders_, value);
+        ASSERT_FALSE(refused) << value;
+        EXPECT_NE(refused.error().find(config_dir().string()), std::string::npos) << refused.error();
+    }
 }
 
 }  // namespace

@@ -200,10 +200,15 @@ TEST_F(Dispatcher, ContrastCommands) {
     EXPECT_EQ(succeed("get_contrast_pref"), "null");
     EXPECT_EQ(succeed("set_contrast_pref", {{"contrast", "more"}}), "null");
     EXPECT_EQ(succeed("get_contrast_pref"), "\"more\"");
+    EXPECT_EQ(succeed("set_contrast_pref", {{"contrast", "system"}}), "null");
+    EXPECT_EQ(succeed("get_contrast_pref"), "null");
     EXPECT_EQ(refuse("set_contrast_pref", {{"contrast", "high"}}), "unsupported contrast: high");
     EXPECT_EQ(
         refuse("set_contrast_pref", {{"contrast", true}}),
         "invalid args `contrast` for command `set_contrast_pref`: invalid type: boolean, expected a string");
+    EXPECT_EQ(
+        refuse("set_contrast_pref", {{"contrast", nullptr}}),
+        "invalid args `contrast` for command `set_contrast_pref`: invalid type: null, expected a string");
 }
 
 TEST_F(Dispatcher, PathsThatAreNotUtf8AreRepliedWithReplacementCharacters) {

@@ -164,7 +164,10 @@ describe("navigation", () => {
     await screen.findByRole("navigation", { name: "Main" });
     expect(screen.getByRole("heading", { name: "Resumen" })).toBeVisible();
     await userEvent.click(screen.getByRole("button", { name: "Clientes" }));
-    expect(screen.getByRole("heading", { name: "Clientes" })).toBeVisible();
+    // A section's code loads the first time it is shown (slowly on a busy machine).
+    expect(
+      await screen.findByRole("heading", { name: "Clientes" }, { timeout: 15_000 }),
+    ).toBeVisible();
     expect(screen.getByRole("button", { name: "Clientes" })).toHaveAttribute(
       "aria-current",
       "page",

@@ -1,11 +1,11 @@
 import { useEffect, useState } from "react";
 import type { DocumentFilters } from "./domain/documentFilters";
 import { hasRestoreNote } from "./settings";
-import { screens } from "./shell/screens";
+import { useSectionScreen } from "./shell/screens";
 import type { Section } from "./ui/navigation";
 import { HostRequired } from "./shell/HostRequired";
 import { InitFailure } from "./shell/InitFailure";
-import { LoadingView } from "./shell/LoadingView";
+import { LoadingView, ScreenLoading } from "./shell/LoadingView";
 import { Shell } from "./shell/Shell";
 import { runStartup } from "./shell/startup";
 import { failureMessage, isInHost } from "./store/host";
@@ -20,6 +20,7 @@ export function App() {
   const [documentFilters, setDocumentFilters] = useState<DocumentFilters | undefined>();
   const [initError, setInitError] = useState<string | null>(null);
   const [ready, setReady] = useState(false);
+  const Screen = useSectionScreen(section);
 
   useEffect(() => {
     if (!inHost) return;
@@ -41,10 +42,13 @@ export function App() {
     setSection(next);
     setDocumentFilters(filters);
   };
-  const Screen = screens[section];
   return (
     <Shell section={section} onSectionChange={navigate}>
-      <Screen key={section} onNavigate={navigate} documentFilters={documentFilters} />
+      {Screen === null ? (
+        <ScreenLoading />
+      ) : (
+        <Screen key={section} onNavigate={navigate} documentFilters={documentFilters} />
+      )}
     </Shell>
   );
 }

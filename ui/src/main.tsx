@@ -3,6 +3,9 @@ import { createRoot } from "react-dom/client";
 import { App } from "./App";
 import "./i18n";
 import "./index.css";
+import { openListsFromKeyboard } from "./ui/selectLists";
+
+openListsFromKeyboard();
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>

@@ -37,6 +37,7 @@ protected:
     fs::path backups_dir() const { return data_dir() / "backups"; }
     fs::path logo_path() const { return data_dir() / "assets" / "user_logo.png"; }
     fs::path config_path() const { return config_dir() / "config.json"; }
+    fs::path display_path() const { return config_dir() / "display.json"; }
 
     void add_client(const std::string& name) {
         execute("INSERT INTO clients (name) VALUES ('" + name + "')");

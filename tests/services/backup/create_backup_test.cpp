@@ -31,11 +31,12 @@ TEST_F(CreateBackupTest, AFileNameTellsTheLocalDateAndTime) {
     tzset();
 }
 
-TEST_F(CreateBackupTest, ABackupHoldsTheDatabaseTheLogoAndTheConfigurationAndPassesItsCheck) {
+TEST_F(CreateBackupTest, ABackupHoldsTheDatabaseAndTheKeptFilesAndPassesItsCheck) {
     add_client("Ana");
     add_client("Luis");
     add_invoice("F-1", 121);
     write_file(config_path(), R"({"locale": "pt"})");
+    write_file(display_path(), R"({"contrast": "more"})");
     write_file(logo_path(), std::string("\x89PNG\0logo", 9));
 
     auto made = create_backup(places(), BackupKind::manual, moment());
@@ -57,11 +58,13 @@ TEST_F(CreateBackupTest, ABackupHoldsTheDatabaseTheLogoAndTheConfigurationAndPas
     ASSERT_TRUE(db);
     auto files = read_stored_files(db->get());
     ASSERT_TRUE(files);
-    ASSERT_EQ(files->size(), 2u);
+    ASSERT_EQ(files->size(), 3u);
     EXPECT_EQ(files->at(0).name, "assets/user_logo.png");
     EXPECT_EQ(files->at(0).bytes, std::string("\x89PNG\0logo", 9));
     EXPECT_EQ(files->at(1).name, "config.json");
     EXPECT_EQ(files->at(1).bytes, R"({"locale": "pt"})");
+    EXPECT_EQ(files->at(2).name, "display.json");
+    EXPECT_EQ(files->at(2).bytes, R"({"contrast": "more"})");
     EXPECT_EQ(query_int(db->get(), "SELECT count(*) FROM clients").value(), 2);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <regex>
 
 #include "backup_fixture.hpp"
@@ -19,15 +20,17 @@ protected:
     // The restore's replacement runs as the program runs it: with no connection open meanwhile.
     static Status replace_now(const std::function<Status()>& replace) { return replace(); }
 
-    // Backs up "Ana" with a Portuguese configuration and a logo, then changes all three.
+    // Backs up "Ana" with a configuration, a contrast choice and a logo, then changes all four.
     fs::path backup_then_change() {
         add_client("Ana");
         write_file(config_path(), "config of the backup");
+        write_file(display_path(), "display of the backup");
         write_file(logo_path(), "logo of the backup");
         auto made = create_backup(places(), BackupKind::manual, moment());
         EXPECT_TRUE(made) << made.error();
         add_client("Luis");
         write_file(config_path(), "config of today");
+        write_file(display_path(), "display of today");
         write_file(logo_path(), "logo of today");
         return made->path;
     }
@@ -35,19 +38,21 @@ protected:
     void expect_backup_data() {
         EXPECT_EQ(client_names(), "Ana");
         EXPECT_EQ(read_file(config_path()), "config of the backup");
+        EXPECT_EQ(read_file(display_path()), "display of the backup");
         EXPECT_EQ(read_file(logo_path()), "logo of the backup");
     }
 
     void expect_todays_data() {
         EXPECT_EQ(client_names(), "Ana,Luis");
         EXPECT_EQ(read_file(config_path()), "config of today");
+        EXPECT_EQ(read_file(display_path()), "display of today");
         EXPECT_EQ(read_file(logo_path()), "logo of today");
     }
 
     // Nothing of a restore is left beside the live files.
     void expect_no_leftovers() {
         for (const auto& name : files_in(config_dir())) {
-            EXPECT_TRUE(name == "app_data.db" || name == "config.json") << name;
+            EXPECT_TRUE(name == "app_data.db" || name == "config.json" || name == "display.json") << name;
         }
         EXPECT_EQ(files_in(data_dir() / "assets"), std::vector<std::string>{"user_logo.png"});
     }
@@ -85,6 +90,30 @@ TEST_F(RestoreBackupTest, ABackupWithoutALogoRemovesTheCurrentOne) {
 
     ASSERT_TRUE(restore_backup(places(), made->path, moment(1), replace_now));
     EXPECT_FALSE(fs::exists(logo_path()));
+}
+
+// A backup without display.json was made while the system's contrast setting was followed, or by a
+// program that did not keep the choice yet: either way the choice made on this machine stays.
+TEST_F(RestoreBackupTest, ABackupWithoutAContrastChoiceLeavesTheCurrentOneAsItIs) {
+    add_client("Ana");
+    write_file(logo_path(), "logo of the backup");
+    auto made = create_backup(places(), BackupKind::manual, moment());
+    ASSERT_TRUE(made);
+    for (const std::optional<std::string> current :
+         {std::optional<std::string>(R"({"contrast":"more"})"), std::optional<std::string>()}) {
+        if (current) {
+            write_file(display_path(), *current);
+        } else {
+            fs::remove(display_path());
+        }
+        add_client("Luis");
+
+        ASSERT_TRUE(restore_backup(places(), made->path, moment(1), replace_now));
+        EXPECT_EQ(client_names(), "Ana");
+        EXPECT_EQ(fs::exists(display_path()), current.has_value());
+        if (current) EXPECT_EQ(read_file(display_path()), *current);
+        expect_no_leftovers();
+    }
 }
 
 TEST_F(RestoreBackupTest, TheReplacementRunsWhileTheDatabaseIsClosedAndItsFailureIsReported) {

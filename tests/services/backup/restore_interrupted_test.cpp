@@ -16,24 +16,27 @@ protected:
         BackupTest::SetUp();
         add_client("Ana");
         write_file(config_path(), "config of the backup");
+        write_file(display_path(), "display of the backup");
         write_file(logo_path(), "logo of the backup");
         auto made = create_backup(places(), BackupKind::manual, moment());
         ASSERT_TRUE(made) << made.error();
         source_ = made->path;
         add_client("Luis");
         write_file(config_path(), "config of today");
+        write_file(display_path(), "display of today");
         write_file(logo_path(), "logo of today");
     }
 
-    // "old" or "new" when all three agree; a description of the mix otherwise.
+    // "old" or "new" when all four agree; a description of the mix otherwise.
     std::string which_data() {
         const std::string clients = client_names();
-        const std::string config = read_file(config_path());
-        const std::string logo = read_file(logo_path());
-        if (clients == "Ana,Luis" && config == "config of today" && logo == "logo of today") return "old";
-        if (clients == "Ana" && config == "config of the backup" && logo == "logo of the backup")
+        const std::string files =
+            read_file(config_path()) + " / " + read_file(display_path()) + " / " + read_file(logo_path());
+        if (clients == "Ana,Luis" && files == "config of today / display of today / logo of today")
+            return "old";
+        if (clients == "Ana" && files == "config of the backup / display of the backup / logo of the backup")
             return "new";
-        return "mix: " + clients + " / " + config + " / " + logo;
+        return "mix: " + clients + " / " + files;
     }
 
     fs::path source_;
@@ -56,7 +59,7 @@ TEST_P(RestoreInterruptedTest, LeavesTheOldOrTheNewDataNeverAMix) {
     const bool committed = kill_at >= RestoreStep::journal_written;
     EXPECT_EQ(which_data(), committed ? "new" : "old");
     for (const auto& name : files_in(config_dir())) {
-        EXPECT_TRUE(name == "app_data.db" || name == "config.json") << name;
+        EXPECT_TRUE(name == "app_data.db" || name == "config.json" || name == "display.json") << name;
     }
     EXPECT_EQ(files_in(data_dir() / "assets"), std::vector<std::string>{"user_logo.png"});
     add_client("Next");
@@ -78,7 +81,8 @@ TEST_F(RestoreInterruptedTest, AHalfAppliedJournalIsCompletedAtTheNextStart) {
             // Let the journal be written and the database be moved by hand, then die.
             (void)replace;
             services::write_whole_file(config_dir() / "restore.journal",
-                                       R"({"database":"replace","config":"replace","logo":"replace"})");
+                                       R"({"database":"replace","config":"replace","display":"replace",)"
+                                       R"("logo":"replace"})");
             fs::rename(database_staged, database_path());
             EXPECT_TRUE(fs::exists(logo_staged));
             raise(SIGKILL);

@@ -1,2 +1,1 @@
-export { ClientsScreen } from "./ClientsScreen";
 export { countClients, deleteClient, getClient, listClients, saveClient } from "./repository";

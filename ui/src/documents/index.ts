@@ -1,4 +1,3 @@
-export { DocumentsScreen } from "./DocumentsScreen";
 export { documentStats, numberInUse, recentDocuments } from "./repository";
 export { numberingColumns, suggestedNumber } from "./numbering";
 export { receivables, type CurrencyAmount, type Receivables } from "./receivables";

@@ -1,6 +1,6 @@
 import { act, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { switchLanguage } from "../i18n";
 import { installFakeHost, removeFakeHost, type CommandHandler } from "../testing/fakeHost";
 import { applyContrastChoice } from "../ui/contrast";
@@ -11,8 +11,17 @@ const marked = () => document.documentElement.dataset.contrast;
 beforeEach(() => applyContrastChoice("standard"));
 afterEach(async () => {
   removeFakeHost();
+  vi.unstubAllGlobals();
   await switchLanguage("es");
 });
+
+/** A system that asks for more contrast. */
+function systemAsksForMore() {
+  vi.stubGlobal("matchMedia", (query: string) => ({
+    matches: query === "(prefers-contrast: more)",
+    addEventListener: () => undefined,
+  }));
+}
 
 function installHost(store: CommandHandler = () => null) {
   return installFakeHost({ set_contrast_pref: store });
@@ -53,14 +62,58 @@ describe("the high-contrast switch", () => {
   });
 
   it.each([
-    ["en", "High contrast", "Accessibility"],
-    ["pt", "Alto contraste", "Acessibilidade"],
-  ] as const)("is named in %s", async (language, name, title) => {
+    ["en", "High contrast", "Accessibility", "Follow the system"],
+    ["pt", "Alto contraste", "Acessibilidade", "Seguir o sistema"],
+  ] as const)("is named in %s", async (language, name, title, follow) => {
     installHost();
     await switchLanguage(language);
     render(<ContrastCard />);
     expect(screen.getByRole("switch", { name })).toBeVisible();
     expect(screen.getByRole("heading", { name: title })).toBeVisible();
+    expect(screen.getByRole("button", { name: follow })).toBeVisible();
+  });
+
+  it("offers the way back to the system's setting only while a choice is kept", async () => {
+    systemAsksForMore();
+    applyContrastChoice(null);
+    const host = installHost();
+    render(<ContrastCard />);
+    const toggle = screen.getByRole("switch", { name: "Alto contraste", checked: true });
+    expect(screen.queryByRole("button", { name: "Seguir al sistema" })).toBeNull();
+
+    await userEvent.click(toggle);
+    expect(marked()).toBeUndefined();
+    const follow = await screen.findByRole("button", { name: "Seguir al sistema" });
+    await userEvent.tab();
+    expect(follow).toHaveFocus();
+    await userEvent.keyboard("{Enter}");
+
+    await screen.findByRole("switch", { name: "Alto contraste", checked: true });
+    expect(screen.queryByRole("button", { name: "Seguir al sistema" })).toBeNull();
+    expect(marked()).toBe("more");
+    expect(toggle).toHaveFocus();
+    expect(host.calls.map((call) => call.args)).toEqual([
+      { contrast: "standard" },
+      { contrast: "system" },
+    ]);
+  });
+
+  it("keeps the choice and the way back when the choice cannot be forgotten", async () => {
+    systemAsksForMore();
+    installHost(({ contrast }) => {
+      if (contrast === "system") throw new Error("remove display.json: Permission denied");
+      return null;
+    });
+    render(<ContrastCard />);
+    const follow = screen.getByRole("button", { name: "Seguir al sistema" });
+    await userEvent.click(follow);
+    expect(await screen.findByRole("status")).toHaveTextContent(
+      "remove display.json: Permission denied",
+    );
+    expect(screen.getByRole("switch")).toHaveAttribute("aria-checked", "false");
+    expect(marked()).toBeUndefined();
+    expect(follow).toBeEnabled();
+    expect(follow).toHaveFocus();
   });
 
   it("follows a change made elsewhere (the system's setting)", () => {

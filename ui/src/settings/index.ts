@@ -1,3 +1,2 @@
 export { FloatingNotice } from "./FloatingNotice";
 export { hasRestoreNote } from "./backups/restoreNote";
-export { SettingsScreen } from "./SettingsScreen";

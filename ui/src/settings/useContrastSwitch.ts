@@ -1,40 +1,62 @@
 import { useCallback, useEffect, useState } from "react";
-import { setContrastPref } from "../store/commands";
+import { setContrastPref, type ContrastChoice } from "../store/commands";
 import { failureMessage } from "../store/host";
-import { applyContrastChoice, highContrast, onContrastChange } from "../ui/contrast";
+import {
+  applyContrastChoice,
+  contrastChoice,
+  highContrast,
+  onContrastChange,
+} from "../ui/contrast";
 import { useMounted } from "../ui/components/useMounted";
 
 export interface ContrastSwitch {
   /** Whether the high-contrast colours are on now (chosen, or asked for by the system). */
   on: boolean;
+  /** Whether the user's own choice is kept; otherwise the system's setting applies. */
+  chosen: boolean;
   busy: boolean;
   /** The host's message when the choice could not be kept; the colours then stay as they were. */
   error: string | null;
   toggle: () => Promise<void>;
+  /** Forgets the user's choice, so that the system's setting applies again. */
+  followSystem: () => Promise<void>;
 }
 
-/** The high-contrast switch: keeps the user's choice and applies it at once. */
+/** The high-contrast switch: keeps the user's choice (or forgets it) and applies it at once. */
 export function useContrastSwitch(): ContrastSwitch {
   const mounted = useMounted();
   const [on, setOn] = useState(highContrast);
+  const [chosen, setChosen] = useState(() => contrastChoice() !== null);
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
 
-  useEffect(() => onContrastChange(setOn), []);
+  useEffect(
+    () =>
+      onContrastChange((high) => {
+        setOn(high);
+        setChosen(contrastChoice() !== null);
+      }),
+    [],
+  );
 
-  const toggle = useCallback(async () => {
-    const next = highContrast() ? "standard" : "more";
-    setBusy(true);
-    setError(null);
-    try {
-      await setContrastPref(next);
-      applyContrastChoice(next);
-    } catch (failure) {
-      if (mounted()) setError(failureMessage(failure));
-    } finally {
-      if (mounted()) setBusy(false);
-    }
-  }, [mounted]);
+  const keep = useCallback(
+    async (next: ContrastChoice | null) => {
+      setBusy(true);
+      setError(null);
+      try {
+        await setContrastPref(next);
+        applyContrastChoice(next);
+      } catch (failure) {
+        if (mounted()) setError(failureMessage(failure));
+      } finally {
+        if (mounted()) setBusy(false);
+      }
+    },
+    [mounted],
+  );
 
-  return { on, busy, error, toggle };
+  const toggle = useCallback(() => keep(highContrast() ? "standard" : "more"), [keep]);
+  const followSystem = useCallback(() => keep(null), [keep]);
+
+  return { on, chosen, busy, error, toggle, followSystem };
 }

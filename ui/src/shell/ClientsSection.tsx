@@ -1,4 +1,4 @@
-import { ClientsScreen } from "../clients";
+import { ClientsScreen } from "../clients/ClientsScreen";
 import { LazyDocumentEditor, NoticeProvider } from "../documents";
 
 /**

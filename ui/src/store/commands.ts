@@ -59,8 +59,9 @@ export function getContrastPref(): Promise<ContrastChoice | null> {
   return invoke<ContrastChoice | null>("get_contrast_pref");
 }
 
-export async function setContrastPref(contrast: ContrastChoice): Promise<void> {
-  await invoke("set_contrast_pref", { contrast });
+/** Keeps the user's contrast choice; null forgets it, so that the system's setting applies again. */
+export async function setContrastPref(choice: ContrastChoice | null): Promise<void> {
+  await invoke("set_contrast_pref", { contrast: choice ?? "system" });
 }
 
 /** A named group of file extensions offered by a file dialog. */

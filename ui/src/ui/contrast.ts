@@ -16,6 +16,11 @@ export function highContrast(): boolean {
   return choice === null ? systemAsksForMore() : choice === "more";
 }
 
+/** The user's choice; null while the system's setting is followed. */
+export function contrastChoice(): ContrastChoice | null {
+  return choice;
+}
+
 /** Marks the page's root so that the style sheet swaps in the darker shades; tells the listeners. */
 function apply() {
   const high = highContrast();

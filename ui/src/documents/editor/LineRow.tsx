@@ -1,9 +1,21 @@
-import { Trash2 } from "lucide-react";
+import { createLucideIcon } from "lucide-react";
 import { memo } from "react";
 import type { DocumentItem } from "../../domain/document";
 import { DecimalField } from "./DecimalField";
 import type { DocumentEdit } from "./documentEdits";
 import { FIELD_LABEL } from "./styles";
+
+// Lucide's "trash-2" drawn as one path instead of five: a long document draws one per line, and
+// the fewer elements per line, the sooner it is on screen. It looks the same.
+const DeleteIcon = createLucideIcon("trash-2", [
+  [
+    "path",
+    {
+      d: "M10 11v6M14 11v6M19 6v14a2 2 0 0 1-2 2H7a2 2 0 0 1-2-2V6M3 6h18M8 6V4a2 2 0 0 1 2-2h4a2 2 0 0 1 2 2v2",
+      key: "trash",
+    },
+  ],
+]);
 
 export interface LineRowProps {
   item: DocumentItem;
@@ -17,7 +29,7 @@ export interface LineRowProps {
 function LineRowView({ item, priceLabel, canDelete, money, onEdit }: LineRowProps) {
   const key = item._key;
   return (
-    <div className="rounded-xl border border-gray-200 bg-gray-50/50 p-3 sm:p-4">
+    <div className="line-row rounded-xl border border-gray-200 bg-gray-50/50 p-3 sm:p-4">
       <label>
         <span className={FIELD_LABEL}>Concepto</span>
         <input
@@ -60,7 +72,7 @@ function LineRowView({ item, priceLabel, canDelete, money, onEdit }: LineRowProp
           onClick={() => onEdit({ kind: "removeLine", key })}
           className="flex h-10 w-10 items-center justify-center rounded-lg text-gray-400 transition hover:bg-red-50 hover:text-red-600 disabled:opacity-30 disabled:hover:bg-transparent disabled:hover:text-gray-400"
         >
-          <Trash2 aria-hidden="true" className="h-4 w-4" />
+          <DeleteIcon aria-hidden="true" className="h-4 w-4" />
         </button>
       </div>
     </div>

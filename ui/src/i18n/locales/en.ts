@@ -123,6 +123,7 @@ export const en: Resources = {
     high_contrast: "High contrast",
     high_contrast_hint:
       "Secondary texts, labels and red amounts in darker shades. Until you change it, it follows the system’s contrast setting.",
+    follow_system: "Follow the system",
     company: {
       main_title: "Main information",
       main_hint: "Details shown on invoices and quotes",

@@ -121,6 +121,7 @@ export const es = {
     high_contrast: "Alto contraste",
     high_contrast_hint:
       "Textos secundarios, etiquetas e importes en rojo en tonos más oscuros. Mientras no lo cambies, sigue la preferencia de contraste del sistema.",
+    follow_system: "Seguir al sistema",
     company: {
       main_title: "Información principal",
       main_hint: "Datos que aparecen en facturas y presupuestos",

@@ -123,6 +123,7 @@ export const pt: Resources = {
     high_contrast: "Alto contraste",
     high_contrast_hint:
       "Textos secundários, etiquetas e valores a vermelho em tons mais escuros. Enquanto não o alterar, segue a preferência de contraste do sistema.",
+    follow_system: "Seguir o sistema",
     company: {
       main_title: "Informação principal",
       main_hint: "Dados mostrados em faturas e orçamentos",

@@ -2,6 +2,7 @@ import { FileDown, ShieldCheck, ShieldQuestion } from "lucide-react";
 import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { Spinner } from "../../ui/components/Spinner";
+import { Switch } from "../../ui/components/Switch";
 import { useConfirm } from "../../ui/components/useConfirm";
 import { FloatingNotice } from "../FloatingNotice";
 import { Field, SettingsCard } from "../SettingsCard";
@@ -9,40 +10,6 @@ import { useVerifiable, type VerifiableTask } from "./useVerifiable";
 
 const BUTTON =
   "inline-flex items-center gap-2 rounded-lg border border-gray-200 bg-white px-4 py-2.5 text-sm font-medium text-gray-800 transition hover:border-gray-300 hover:bg-gray-50 disabled:cursor-not-allowed disabled:opacity-60";
-
-/** The on/off switch: a button with the switch role, its label as its accessible name. */
-function Switch({
-  on,
-  label,
-  disabled,
-  onToggle,
-}: {
-  on: boolean;
-  label: string;
-  disabled: boolean;
-  onToggle: () => void;
-}) {
-  return (
-    <button
-      type="button"
-      role="switch"
-      aria-checked={on}
-      aria-label={label}
-      disabled={disabled}
-      onClick={onToggle}
-      className={`relative inline-flex h-6 w-11 shrink-0 items-center rounded-full transition focus-visible:ring-2 focus-visible:ring-gray-900 focus-visible:ring-offset-2 focus-visible:outline-none disabled:opacity-60 ${
-        on ? "bg-emerald-600" : "bg-gray-300"
-      }`}
-    >
-      <span
-        aria-hidden="true"
-        className={`inline-block h-5 w-5 rounded-full bg-white shadow transition ${
-          on ? "translate-x-5" : "translate-x-0.5"
-        }`}
-      />
-    </button>
-  );
-}
 
 /** Verifiable invoices: the switch, the verifier and the export of a period's records. */
 export function VerifiableCard() {
