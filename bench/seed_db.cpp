@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "store/connection.hpp"
 #include "store/sql_service.hpp"
 #include "store/sqlite_handle.hpp"
 #include "store/statement.hpp"
@@ -206,9 +207,10 @@ int main(int argc, char** argv) {
     std::filesystem::remove(file);
     create_database(folder);
 
-    sqlite3* raw = nullptr;
-    if (sqlite3_open(file.c_str(), &raw) != SQLITE_OK) die("cannot open " + file.string());
-    Connection db(raw);
+    // A connection of the program's own kind: the search keys' triggers need its fold_text.
+    auto opened = tallio::store::open_connection_file(file);
+    if (!opened) die("cannot open " + file.string() + ": " + opened.error());
+    Connection db = std::move(opened).value();
     check(db.get(), sqlite3_exec(db.get(), "BEGIN", nullptr, nullptr, nullptr));
     Writer writer(db.get());
     for (long i = 1; i <= counts.clients; ++i) writer.client(i);

@@ -11,8 +11,8 @@ MigrationTable app_migrations() {
                     MigrationKind::forward},
           Migration{3, "create_payment_details", std::string(kPaymentDetailsSchema), MigrationKind::forward},
           Migration{4, "index_lists", std::string(kListIndexes), MigrationKind::forward},
-          Migration{5, "verifiable_invoices", std::string(kVerifiableInvoicesSchema),
-                    MigrationKind::forward}}}};
+          Migration{5, "verifiable_invoices", std::string(kVerifiableInvoicesSchema), MigrationKind::forward},
+          Migration{6, "search_keys", std::string(kSearchKeys), MigrationKind::forward}}}};
 }
 
 }  // namespace tallio::store

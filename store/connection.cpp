@@ -1,6 +1,7 @@
 #include "store/connection.hpp"
 
 #include "store/statement.hpp"
+#include "store/text_fold.hpp"
 
 namespace tallio::store {
 
@@ -11,6 +12,8 @@ Result<Connection> open_connection_file(const std::filesystem::path& file) {
     Connection db(raw);
     if (code != SQLITE_OK) return fail(db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(code));
     sqlite3_extended_result_codes(db.get(), 1);
+    // The search keys' triggers call fold_text on every write of a document number or a client name.
+    TALLIO_TRY_STATUS(register_text_functions(db.get()));
     return db;
 }
 

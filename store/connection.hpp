@@ -15,8 +15,9 @@ namespace tallio::store {
 inline constexpr std::chrono::milliseconds kPageLockWait{5000};
 inline constexpr std::chrono::milliseconds kHostLockWait{30000};
 
-// Opens `file` for reading and writing, creating it when missing, with extended result codes; the
-// connection is used by one thread at a time. Fails with the engine's message.
+// Opens `file` for reading and writing, creating it when missing, with extended result codes and the
+// search function fold_text (store/text_fold.hpp); the connection is used by one thread at a time.
+// Fails with the engine's message.
 Result<Connection> open_connection_file(const std::filesystem::path& file);
 
 // The rules every connection of this program follows: foreign keys enforced, a rollback journal deleted

@@ -4,7 +4,6 @@
 
 #include "store/connection.hpp"
 #include "store/migrations.hpp"
-#include "store/text_fold.hpp"
 
 namespace tallio::store {
 
@@ -18,7 +17,6 @@ Result<Connection> open_database(const std::filesystem::path& file,
     // the first statement.
     auto db = open_connection(file, kPageLockWait);
     if (!db) return db;
-    TALLIO_TRY_STATUS(register_text_functions(db->get()));
     TALLIO_TRY_STATUS(apply_migrations(db->get(), migrations));
     return db;
 }

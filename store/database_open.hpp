@@ -10,8 +10,8 @@
 namespace tallio::store {
 
 // Opens (creating folder and file when missing) a database for the SQL service with the page's connection
-// rules (store/connection.hpp) and the search function fold_text, then applies its pending migrations. Fails
-// with SQLite's message, e.g. for a file that is not a database.
+// rules and the search function fold_text (store/connection.hpp), then applies its pending migrations.
+// Fails with SQLite's message, e.g. for a file that is not a database.
 Result<Connection> open_database(const std::filesystem::path& file, const std::vector<Migration>& migrations);
 
 }  // namespace tallio::store

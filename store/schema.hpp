@@ -19,4 +19,8 @@ extern const std::string_view kListIndexes;
 // (store/verifiable_invoices.sql).
 extern const std::string_view kVerifiableInvoicesSchema;
 
+// The step that keeps folded search keys beside document numbers and client names, with their triggers
+// and indexes (store/search_keys.sql).
+extern const std::string_view kSearchKeys;
+
 }  // namespace tallio::store

@@ -14,8 +14,9 @@ namespace tallio::store {
 std::string fold_for_search(std::string_view text);
 
 // Registers fold_text(x) on a connection: fold_for_search of x as text, NULL for NULL. SQLite has no
-// accent folding of its own; nothing stored depends on the function, so other connections to the
-// file (the settings store, the sqlite3 tool) work without it.
+// accent folding of its own. The search keys (store/search_keys.sql) are kept by triggers that call
+// it, so a connection without it (the sqlite3 tool) can read the file but cannot store a document or
+// a client: the write fails with "no such function: fold_text" rather than leave a key out of date.
 Status register_text_functions(sqlite3* db);
 
 }  // namespace tallio::store

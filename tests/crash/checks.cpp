@@ -5,6 +5,7 @@
 #include "store/sql_service.hpp"
 #include "store/sqlite_handle.hpp"
 #include "store/statement.hpp"
+#include "store/text_fold.hpp"
 
 namespace tallio::crash {
 namespace {
@@ -44,6 +45,7 @@ std::vector<std::string> check_database(const std::filesystem::path& file, std::
     const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     store::Connection db(raw);
     if (rc != SQLITE_OK) return {std::string("cannot open: ") + sqlite3_errstr(rc)};
+    if (!store::register_text_functions(db.get())) return {"cannot register fold_text"};
 
     std::vector<std::string> faults;
     const auto expect_none = [&](const char* what, const char* sql) {
@@ -64,6 +66,14 @@ std::vector<std::string> check_database(const std::filesystem::path& file, std::
                 "i.document_id)");
     expect_none("foreign key", "SELECT \"table\" || ' ' || rowid FROM pragma_foreign_key_check");
     expect_none("counter behind", kCountersBehind);
+    // The search keys, once their migration step committed, match the texts they were folded from.
+    if (!column(db.get(), "SELECT name FROM pragma_table_info('documents') WHERE name = 'number_key'")
+             .empty()) {
+        expect_none("number's search key out of date",
+                    "SELECT id FROM documents WHERE number_key IS NOT fold_text(number)");
+        expect_none("name's search key out of date",
+                    "SELECT id FROM clients WHERE name_key IS NOT fold_text(name)");
+    }
     const auto sequence = column(db.get(), "SELECT seq FROM sqlite_sequence WHERE name = 'documents'");
     const std::int64_t highest = sequence.empty() ? 0 : std::stoll(sequence.front());
     if (highest < last_committed_id) {

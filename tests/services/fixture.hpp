@@ -13,6 +13,7 @@
 #include "services/host_database.hpp"
 #include "store/schema.hpp"
 #include "store/statement.hpp"
+#include "store/text_fold.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tallio::testing {
@@ -71,6 +72,8 @@ protected:
         const int code = sqlite3_open(database_path().c_str(), &raw);
         store::Connection db(raw);
         EXPECT_EQ(code, SQLITE_OK);
+        // The search keys' triggers call it when a document or a client is written.
+        EXPECT_TRUE(store::register_text_functions(db.get()));
         return db;
     }
 

@@ -9,6 +9,7 @@
 
 #include "store/sql_service.hpp"
 #include "store/statement.hpp"
+#include "store/text_fold.hpp"
 
 namespace tallio::testing {
 
@@ -35,11 +36,14 @@ inline Result<nlohmann::ordered_json> select(store::SqlService& service, std::st
                 {{"db", db}, {"query", std::move(query)}, {"values", std::move(values)}});
 }
 
-// A plain connection to a database file, outside the service.
+// A plain connection to a database file, outside the service, with the search function the search
+// keys' triggers call.
 inline store::Connection open_plain(const std::filesystem::path& file) {
     sqlite3* raw = nullptr;
     sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    return store::Connection(raw);
+    store::Connection db(raw);
+    if (!store::register_text_functions(db.get())) return store::Connection();
+    return db;
 }
 
 // The first column of the first row of a query on a plain connection, as text ("" when there is no row).

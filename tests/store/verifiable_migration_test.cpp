@@ -57,10 +57,9 @@ private:
 
 TEST_F(VerifiableMigration, AddsTheSwitchOffAndNoRecordsAndKeepsEveryRow) {
     auto db = open_plain(file());
-    EXPECT_EQ(scalar(db.get(),
-                     "SELECT max(version) || ':' || description FROM _tallio_migrations WHERE version = "
-                     "(SELECT max(version) FROM _tallio_migrations)"),
-              "5:verifiable_invoices");
+    EXPECT_EQ(
+        scalar(db.get(), "SELECT version || ':' || description FROM _tallio_migrations WHERE version = 5"),
+        "5:verifiable_invoices");
     EXPECT_EQ(scalar(db.get(),
                      "SELECT id || '|' || enabled || '|' || ifnull(changed_at, 'NULL') || '|' || "
                      "rectifying_prefix || '|' || rectifying_next FROM verifiable_settings"),

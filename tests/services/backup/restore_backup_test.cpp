@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "(not a backup file|the backup failed its integrity check: .*)"},
         Refusal{"tampered",
                 [](RestoreBackupTest& test, const fs::path& good) {
-                    return altered(test, good, "UPDATE clients SET name = 'Mallory'");
+                    return altered(test, good, "UPDATE clients SET notes = 'Mallory'");
                 },
                 "the backup was changed after it was made"},
         Refusal{"index_out_of_step",

@@ -64,7 +64,10 @@ function searchClause(text: string, page: ClientPage = {}) {
   if (term !== "") {
     const folded = `fold_text(${bind(term)})`;
     const contains = (column: string) => `instr(fold_text(${column}), ${folded}) > 0`;
-    conditions.push(`(${contains("name")} OR ${contains("tax_id")} OR ${contains("email")})`);
+    // The name's search key is the name already folded (kept by the database on every write).
+    conditions.push(
+      `(instr(name_key, ${folded}) > 0 OR ${contains("tax_id")} OR ${contains("email")})`,
+    );
   }
   if (page.after) {
     // The first condition lets the name index start at the cursor's name.

@@ -7,6 +7,7 @@ import { removeFakeHost, type CommandHandler } from "../testing/fakeHost";
 import { installIntersectionObserver } from "../testing/intersection";
 import { NO_FILTERS } from "../domain/documentFilters";
 import { DocumentsScreen } from "./DocumentsScreen";
+import { DOCUMENTS_PAGE_SIZE } from "./list/useDocumentList";
 
 // Whole screens over a real SQLite database: allow for a busy machine.
 vi.setConfig({ testTimeout: 20000 });
@@ -335,6 +336,26 @@ describe("finding documents", () => {
     await vi.waitFor(() => expect(numbers()).toEqual(["F-1"]));
   });
 
+  it("reads nothing again for spaces around the search text", async () => {
+    const app = showScreen(arrange);
+    await screen.findByRole("table");
+    const search = screen.getByRole("searchbox", { name: "Buscar documentos" });
+    const reads = () => app.sql.statements.filter((s) => s.includes("FROM documents d")).length;
+    await userEvent.type(search, "garcia");
+    await vi.waitFor(() => expect(numbers()).toEqual(["F-1"]));
+    const before = reads();
+
+    await userEvent.type(search, "  ");
+    await userEvent.type(search, "{Home}  ");
+    expect(search).toHaveValue("  garcia  ");
+    expect(reads()).toBe(before);
+    expect(numbers()).toEqual(["F-1"]);
+
+    await userEvent.type(search, "{End}x");
+    await screen.findByText("Ningún documento coincide con los filtros.");
+    expect(reads()).toBeGreaterThan(before);
+  });
+
   it("says so when nothing matches, and takes any text", async () => {
     showScreen(arrange);
     await screen.findByRole("table");
@@ -377,26 +398,32 @@ describe("a list longer than a page", () => {
   it("draws the first page, the next ones as the end comes into view, and keeps them after a change", async () => {
     const view = installIntersectionObserver();
     try {
+      // Two whole pages and part of a third.
+      const page = DOCUMENTS_PAGE_SIZE;
+      const count = 2 * page + 20;
       let order: string[] = [];
-      const app = showScreen((a) => (order = arrangeMany(a, 120)));
+      const app = showScreen((a) => (order = arrangeMany(a, count)));
       await screen.findByRole("table");
-      expect(numbers()).toEqual(order.slice(0, 100));
-      expect(screen.getByRole("table")).toHaveAttribute("aria-rowcount", "121");
-      expect(rows()[99]).toHaveAttribute("aria-rowindex", "101");
+      expect(numbers()).toEqual(order.slice(0, page));
+      expect(screen.getByRole("table")).toHaveAttribute("aria-rowcount", String(count + 1));
+      expect(rows()[page - 1]).toHaveAttribute("aria-rowindex", String(page + 1));
 
-      await vi.waitFor(() => expect(view.observed()).toBe(1));
-      act(() => view.bringIntoView());
-      await vi.waitFor(() => expect(rows()).toHaveLength(120));
+      for (let shown = page; shown < count; shown = Math.min(shown + page, count)) {
+        await vi.waitFor(() => expect(view.observed()).toBe(1));
+        act(() => view.bringIntoView());
+        await vi.waitFor(() => expect(rows()).toHaveLength(Math.min(shown + page, count)));
+        expect(numbers()).toEqual(order.slice(0, Math.min(shown + page, count)));
+      }
       expect(numbers()).toEqual(order);
       // The whole list is drawn: nothing more is watched for.
       expect(view.observed()).toBe(0);
 
-      await userEvent.click(rows()[110].querySelector("button[aria-label='Eliminar']")!);
+      await userEvent.click(rows()[count - 10].querySelector("button[aria-label='Eliminar']")!);
       await userEvent.click(
         within(screen.getByRole("dialog")).getByRole("button", { name: "Eliminar" }),
       );
-      await vi.waitFor(() => expect(rows()).toHaveLength(119));
-      expect(numbers()).toEqual(order.filter((_, index) => index !== 110));
+      await vi.waitFor(() => expect(rows()).toHaveLength(count - 1));
+      expect(numbers()).toEqual(order.filter((_, index) => index !== count - 10));
       expect(deleteStatements(app)).toHaveLength(1);
     } finally {
       view.remove();

@@ -79,6 +79,30 @@ describe("findDocuments", () => {
     expect(sql.db.prepare("SELECT COUNT(*) AS n FROM documents").get()).toEqual({ n: 7 });
   });
 
+  it("finds documents by the number and client name they have now, however they were written", async () => {
+    seed(ROWS);
+    const client = (name: string) =>
+      (sql.db.prepare("SELECT id FROM clients WHERE name = ?").get(name) as { id: number }).id;
+    sql.db.prepare("UPDATE clients SET name = 'Núñez' WHERE id = ?").run(client("Ana"));
+    sql.db.prepare("UPDATE documents SET number = 'F-ÉTÉ' WHERE number = 'F-1'").run();
+    // A key written by hand is put right by the database.
+    sql.db.prepare("UPDATE clients SET name_key = 'stale' WHERE name = 'Peña 😀'").run();
+    sql.db
+      .prepare(
+        `INSERT INTO documents (type, number, client_id, issue_date, currency_symbol, tax_name, tax_rate, number_key)
+         VALUES ('quote', 'P-Ñ', NULL, '2025-06-01', '€', 'IVA', 21, 'wrong')`,
+      )
+      .run();
+
+    expect(await numbers({ text: "ana" })).toEqual([]);
+    expect(await numbers({ text: "NUNEZ" })).toEqual(["F-3", "P-1"]);
+    expect(await numbers({ text: "f-ete" })).toEqual(["F-ÉTÉ"]);
+    expect(await numbers({ text: "stale" })).toEqual([]);
+    expect(await numbers({ text: "peña" })).toEqual(["P-%"]);
+    expect(await numbers({ text: "p-n" })).toEqual(["P-Ñ"]);
+    expect(await numbers({ text: "wrong" })).toEqual([]);
+  });
+
   it.each<[Partial<DocumentFilters>, string[]]>([
     [{ type: "quote" }, ["P-%", "P-2", "P-1"]],
     [{ type: "invoice", status: "sent" }, ["F-3", "F-2"]],
@@ -165,6 +189,13 @@ describe("the list's statements use indexes", () => {
     const lines = plan(query, values);
     expect(lines.join("\n")).toMatch(/USING INDEX idx_documents_issue_date/);
     expect(lines.filter((line) => line.includes("TEMP B-TREE"))).toEqual([]);
+  });
+
+  it("the count of a search reads the search keys' indexes, not the documents", () => {
+    const { query, values } = countQuery({ ...NO_FILTERS, text: "garcia" }, TODAY);
+    const lines = plan(query, values);
+    expect(lines).toContain("SCAN d USING COVERING INDEX idx_documents_number_key");
+    expect(lines).toContain("SCAN clients USING COVERING INDEX idx_clients_name_key");
   });
 
   it("the count of a status reads that status alone", () => {

@@ -18,8 +18,9 @@ export interface ListPage {
 
 /**
  * The WHERE clause of the filters: fixed texts with numbered placeholders, every value bound. The
- * search text is compared by the host's fold_text, so case and accents do not count, and it is found
- * with instr, so "%" and "_" are ordinary characters.
+ * search text is folded by the host's fold_text and looked for in the stored search keys (each number
+ * and client name folded the same way when it was written), so case and accents do not count and no
+ * row is folded again; it is found with instr, so "%" and "_" are ordinary characters.
  */
 function filterClause(filters: DocumentFilters, today: string, page: ListPage = {}) {
   const values: SqlValue[] = [];
@@ -33,7 +34,7 @@ function filterClause(filters: DocumentFilters, today: string, page: ListPage = 
   if (text !== "") {
     const folded = `fold_text(${bind(text)})`;
     conditions.push(
-      `(instr(fold_text(d.number), ${folded}) > 0 OR d.client_id IN (SELECT id FROM clients WHERE instr(fold_text(name), ${folded}) > 0))`,
+      `(instr(d.number_key, ${folded}) > 0 OR d.client_id IN (SELECT id FROM clients WHERE instr(name_key, ${folded}) > 0))`,
     );
   }
   if (filters.type !== "") conditions.push(`d.type = ${bind(filters.type)}`);

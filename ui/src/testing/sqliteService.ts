@@ -16,6 +16,7 @@ export const MIGRATIONS = [
   "payment_details.sql",
   "list_indexes.sql",
   "verifiable_invoices.sql",
+  "search_keys.sql",
 ].map((name) => readFileSync(resolve(import.meta.dirname, "../../../store", name), "utf8"));
 
 /**

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useState } from "react";
+import { useCallback, useEffect, useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { failureMessage } from "../../store/host";
 import { getInvoiceRecords } from "../../store/verifiable";
@@ -12,14 +12,24 @@ import { countDocuments, findDocuments, type DocumentCount } from "../findDocume
 import { deleteDocument } from "../repository";
 
 /**
+ * How many documents the list reads and draws at a time: more than a tall window shows together with
+ * the distance below it at which the next page is asked for, and few enough that each keystroke of a
+ * search draws little.
+ */
+export const DOCUMENTS_PAGE_SIZE = 40;
+
+/**
  * The documents list while it is shown, read a page at a time in list order: the first page when it
  * appears and whenever the filters change (the loading row shows only for the first read), the next
  * ones as the user comes near the end (`loadMore`); after a delete or a payment as many rows as were
  * shown are read again. Only the answer to the latest read is shown; answers that arrive after the
  * list was left are dropped.
  */
-export function useDocumentList(filters: DocumentFilters) {
+export function useDocumentList(shownFilters: DocumentFilters) {
   const { t } = useTranslation();
+  // Spaces around the search text find the same rows: typing one reads nothing again.
+  const readKey = JSON.stringify({ ...shownFilters, text: shownFilters.text.trim() });
+  const filters = useMemo(() => JSON.parse(readKey) as DocumentFilters, [readKey]);
   const [count, setCount] = useState<DocumentCount | null>(null);
   const [loading, setLoading] = useState(true);
   const [error, setError] = useState<string | null>(null);
@@ -33,7 +43,7 @@ export function useDocumentList(filters: DocumentFilters) {
       }),
     [filters],
   );
-  const { rows, complete, reload, loadMore } = usePagedRows(readPage);
+  const { rows, complete, reload, loadMore } = usePagedRows(readPage, DOCUMENTS_PAGE_SIZE);
 
   /** Reads the list for the current filters; a failure is passed on to the caller. */
   const read = useCallback(
