@@ -99,7 +99,7 @@ TEST_F(RestoreBackupTest, ABackupWithoutAContrastChoiceLeavesTheCurrentOneAsItIs
     write_file(logo_path(), "logo of the backup");
     auto made = create_backup(places(), BackupKind::manual, moment());
     ASSERT_TRUE(made);
-    for (const std::optional<std::string> current :
+    for (const std::optional<std::string>& current :
          {std::optional<std::string>(R"({"contrast":"more"})"), std::optional<std::string>()}) {
         if (current) {
             write_file(display_path(), *current);
@@ -111,7 +111,9 @@ TEST_F(RestoreBackupTest, ABackupWithoutAContrastChoiceLeavesTheCurrentOneAsItIs
         ASSERT_TRUE(restore_backup(places(), made->path, moment(1), replace_now));
         EXPECT_EQ(client_names(), "Ana");
         EXPECT_EQ(fs::exists(display_path()), current.has_value());
-        if (current) EXPECT_EQ(read_file(display_path()), *current);
+        if (current) {
+            EXPECT_EQ(read_file(display_path()), *current);
+        }
         expect_no_leftovers();
     }
 }
