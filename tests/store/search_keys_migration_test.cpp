@@ -15,6 +15,7 @@ using tallio::store::Migration;
 using tallio::store::MigrationKind;
 using tallio::store::MigrationTable;
 using tallio::store::SqlService;
+using tallio::testing::exec;
 using tallio::testing::open_plain;
 using tallio::testing::scalar;
 using testing::HasSubstr;
@@ -65,10 +66,6 @@ protected:
         MigrationTable table = tallio::store::app_migrations();
         table[kAddress].resize(last);
         return table;
-    }
-
-    static void exec(sqlite3* db, const char* sql) {
-        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     }
 
 private:

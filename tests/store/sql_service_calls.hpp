@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -44,6 +45,11 @@ inline store::Connection open_plain(const std::filesystem::path& file) {
     store::Connection db(raw);
     if (!store::register_text_functions(db.get())) return store::Connection();
     return db;
+}
+
+// Runs statements on a plain connection; a failure fails the test with SQLite's message.
+inline void exec(sqlite3* db, const char* sql) {
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
 }
 
 // The first column of the first row of a query on a plain connection, as text ("" when there is no row).

@@ -11,6 +11,7 @@ using tallio::store::Migration;
 using tallio::store::MigrationKind;
 using tallio::store::MigrationTable;
 using tallio::store::SqlService;
+using tallio::testing::exec;
 using tallio::testing::open_plain;
 using tallio::testing::scalar;
 
@@ -45,10 +46,6 @@ protected:
     std::unique_ptr<SqlService> service(MigrationTable table = tallio::store::app_migrations()) const {
         return SqlService::create(
             [this]() -> Result<std::filesystem::path> { return dir_.path() / "config"; }, std::move(table));
-    }
-
-    static void exec(sqlite3* db, const char* sql) {
-        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     }
 
 private:
