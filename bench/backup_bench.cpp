@@ -69,9 +69,9 @@ int main(int argc, char** argv) {
     const fs::path root = fs::temp_directory_path() / ("tallio-backup-bench-" + std::to_string(random()));
     fs::create_directories(root / "config");
     fs::create_directories(root / "data" / "assets");
-    const BackupPlaces places{root / "config" / "app_data.db", root / "config" / "config.json",
-                              root / "data" / "assets" / "user_logo.png", root / "data" / "backups",
-                              known_schema_version()};
+    const BackupPlaces places{root / "config" / "app_data.db",  root / "config" / "config.json",
+                              root / "config" / "display.json", root / "data" / "assets" / "user_logo.png",
+                              root / "data" / "backups",        known_schema_version()};
     fs::copy_file(source, places.database);
     require(!replace_file_durably(places.logo_file, std::string(40 * 1024, 'L')), "write the logo");
     require(!replace_file_durably(places.config_file, R"({"language":"es"})"), "write config.json");
