@@ -2,6 +2,7 @@
 
 #include <gio/gunixinputstream.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "host/core/content_type.hpp"
 #include "host/custom_scheme.hpp"
 #include "host/gobject_ptr.hpp"
+#include "host/paced_input_stream.hpp"
 
 namespace tallio::host {
 
@@ -18,6 +20,10 @@ namespace {
 
 // Enough leading bytes to tell a file's type.
 constexpr std::size_t kSniffBytes = 4096;
+
+// How far a body may run ahead of the page (see below): a checkpoint follows every window, and at most
+// two windows are on their way.
+constexpr std::uint64_t kPacingWindow = 1024 * 1024;
 
 std::string content_type_of(const std::filesystem::path& file, const std::string& head) {
     if (auto image = sniff_image_type(head)) return std::string(*image);
@@ -49,8 +55,36 @@ void open_in_thread(GTask* task, gpointer, gpointer data, GCancellable*) {
     g_task_return_boolean(task, TRUE);
 }
 
-// Back on the main thread. The body is a stream over the file, which WebKit reads on GLib's worker
-// threads (a regular file cannot be polled), so no file is ever read whole or on the main thread.
+// WebKit hands a body to the page in small pieces as fast as it can read them, with no regard for how
+// fast the page takes them in: a big file buried the page under hundreds of megabytes of queued
+// pieces, and the bridge's messages, queued behind them, waited for seconds. A script that does
+// nothing, run in a world of its own, reaches the page behind the pieces sent before it, so its answer
+// tells that the page has taken them in.
+CheckpointSender checkpoints_through(WebKitWebView* view) {
+    std::shared_ptr<GWeakRef> weak_view(new GWeakRef, [](GWeakRef* ref) {
+        g_weak_ref_clear(ref);
+        delete ref;
+    });
+    g_weak_ref_init(weak_view.get(), view);
+    return [weak_view](std::function<void()> reached) {
+        GObjectPtr<WebKitWebView> target(static_cast<WebKitWebView*>(g_weak_ref_get(weak_view.get())));
+        // A page that is gone will take nothing more in: nothing to wait for.
+        if (!target) return reached();
+        webkit_web_view_evaluate_javascript(
+            target.get(), "0", -1, "tallio-asset-pacing", nullptr, nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer data) {
+                std::unique_ptr<std::function<void()>> done(static_cast<std::function<void()>*>(data));
+                GObjectPtr<JSCValue> value(
+                    webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr));
+                (*done)();
+            },
+            new std::function<void()>(std::move(reached)));
+    };
+}
+
+// Back on the main thread. The body is a stream over the file read on GLib's worker threads (a regular
+// file cannot be polled), so no file is ever read whole or on the main thread, and paced by the page
+// that asked for it.
 void answer(GObject*, GAsyncResult* result, gpointer data) {
     GObjectPtr<WebKitURISchemeRequest> request(static_cast<WebKitURISchemeRequest*>(data));
     auto& job = *static_cast<AssetJob*>(g_task_get_task_data(G_TASK(result)));
@@ -59,7 +93,11 @@ void answer(GObject*, GAsyncResult* result, gpointer data) {
         return;
     }
     const auto size = static_cast<gint64>(job.opened->size());
-    GObjectPtr<GInputStream> body(g_unix_input_stream_new(job.opened->release(), TRUE));
+    GObjectPtr<GInputStream> file(g_unix_input_stream_new(job.opened->release(), TRUE));
+    WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request.get());
+    GObjectPtr<GInputStream> body(
+        view != nullptr ? paced_input_stream_new(file.get(), kPacingWindow, checkpoints_through(view))
+                        : G_INPUT_STREAM(g_object_ref(file.get())));
     finish_scheme_request(request.get(), {200, "OK", job.content_type, {}, kAppOrigin}, body.get(), size);
 }
 

@@ -1,5 +1,6 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
+import { createHash } from "node:crypto";
 import { mkdirSync, rmSync, symlinkSync, truncateSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { after } from "node:test";
@@ -69,18 +70,23 @@ appTest(
   { prepare: layOutFiles },
 );
 
-// A FIFO nobody writes to, and a file too big to read at once.
+// A file of a few megabytes whose every byte tells where it lies.
+const SCAN = Buffer.alloc(5 * 1024 * 1024 + 4321);
+for (let at = 0; at + 4 <= SCAN.length; at += 4) SCAN.writeUInt32LE((at * 2654435761) >>> 0, at);
+
+// A FIFO nobody writes to, a file too big to read at once, and a file that takes several pieces.
 function layOutAwkwardFiles(dirs) {
   const assets = path.join(dirs.appData, "assets");
   mkdirSync(assets, { recursive: true });
   execFileSync("mkfifo", [path.join(assets, "pipe.png")]);
   writeFileSync(path.join(assets, "big.bin"), "");
   truncateSync(path.join(assets, "big.bin"), 300 * 1024 * 1024);
+  writeFileSync(path.join(assets, "scan.bin"), SCAN);
 }
 
 appTest(
   "asset URLs serve regular files only and never hold the window while a file is read",
-  async ({ driver, dirs }, t) => {
+  async ({ driver, dirs }) => {
     const assets = path.join(dirs.appData, "assets");
     const pipe = await assetUrl(driver, path.join(assets, "pipe.png"));
     const big = await assetUrl(driver, path.join(assets, "big.bin"));
@@ -95,6 +101,10 @@ appTest(
          const reading = new AbortController();
          const bigStatus = fetch(big, { signal: reading.signal }).then((r) => r.status, String);
          await new Promise((resolve) => setTimeout(resolve, 100));
+         // A page busy for a moment (laying out a preview) takes nothing in meanwhile: the file must
+         // not pile up in front of the bridge's messages.
+         const busyUntil = performance.now() + 1000;
+         while (performance.now() < busyUntil);
          const started = performance.now();
          await window.__TALLIO_IPC__.invoke("get_locale_pref", {});
          const roundTripMs = performance.now() - started;
@@ -107,12 +117,25 @@ appTest(
     );
     assert.equal(outcome.pipeStatus, 404);
     assert.equal(outcome.bigStatus, 200);
-    // Reading 300 MB on the main loop held it for tens of seconds; a busy machine costs far less.
-    // Still open: in about one run in four the window is held for seconds while the file streams.
-    // Until that is mended such a run is reported as a known failure, in the log but not failing it.
-    if (outcome.roundTripMs >= 1000)
-      t.todo("known: the window is sometimes held while a file streams");
+    // Reading 300 MB on the main loop held it for tens of seconds, and so did handing it to the page
+    // faster than the page took it in; a busy machine costs far less.
     assert.ok(outcome.roundTripMs < 1000, `bridge round trip took ${outcome.roundTripMs} ms`);
+
+    // A body of many pieces arrives whole and in order.
+    const scan = await driver.executeAsyncScript(
+      `const [url, done] = arguments;
+       fetch(url)
+         .then((response) => response.arrayBuffer())
+         .then(async (body) => {
+           const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", body));
+           done({ size: body.byteLength, sha256: [...digest].map((b) => b.toString(16).padStart(2, "0")).join("") });
+         }, (error) => done({ error: String(error) }));`,
+      await assetUrl(driver, path.join(assets, "scan.bin")),
+    );
+    assert.deepEqual(scan, {
+      size: SCAN.length,
+      sha256: createHash("sha256").update(SCAN).digest("hex"),
+    });
   },
   { prepare: layOutAwkwardFiles },
 );
