@@ -22,8 +22,9 @@ namespace {
 constexpr std::size_t kSniffBytes = 4096;
 
 // How far a body may run ahead of the page (see below): a checkpoint follows every window, and at most
-// two windows are on their way.
-constexpr std::uint64_t kPacingWindow = 1024 * 1024;
+// two windows are on their way. On a loaded machine a page took in about 2 MB a second while it did
+// nothing else, so the bridge's messages wait at most a few tenths of a second behind two windows.
+constexpr std::uint64_t kPacingWindow = 256 * 1024;
 
 std::string content_type_of(const std::filesystem::path& file, const std::string& head) {
     if (auto image = sniff_image_type(head)) return std::string(*image);
