@@ -3,22 +3,17 @@
 
 #include <string>
 
+#include "migrated_file.hpp"
 #include "sql_service_calls.hpp"
 #include "store/connection.hpp"
-#include "support/temp_dir.hpp"
 
 namespace {
 
-using tallio::Result;
-using tallio::store::MigrationTable;
-using tallio::store::SqlService;
 using tallio::testing::exec;
 using tallio::testing::open_plain;
 using tallio::testing::scalar;
 using testing::HasSubstr;
 using testing::Not;
-
-constexpr const char* kAddress = "sqlite:app_data.db";
 
 // The overview's two sums, as it asks for them: what sent invoices owe (and how much of it is overdue)
 // and what came in this year, per currency symbol.
@@ -52,12 +47,10 @@ std::string rows(sqlite3* db, const std::string& sql) {
 
 // A file of the first version holding invoices in two currencies and a quote, then brought to the
 // current version.
-class ReceivablesIndexMigration : public testing::Test {
+class ReceivablesIndexMigration : public tallio::testing::MigratedFile {
 protected:
     void SetUp() override {
-        MigrationTable first = tallio::store::app_migrations();
-        first[kAddress].resize(1);
-        ASSERT_TRUE(service(first)->preload(kAddress));
+        ASSERT_TRUE(service(first_steps(1))->preload(kAddress));
         {
             auto db = open_plain(file());
             exec(db.get(),
@@ -80,16 +73,6 @@ protected:
              "  total, paid_date) VALUES (6, 'invoice', 'F-6', 'paid', '2024-12-01', '€', 'IVA', 21, 7, "
              "'2024-12-20')");
     }
-
-    std::filesystem::path file() const { return dir_.path() / "config" / "app_data.db"; }
-
-    std::unique_ptr<SqlService> service(MigrationTable table = tallio::store::app_migrations()) const {
-        return SqlService::create(
-            [this]() -> Result<std::filesystem::path> { return dir_.path() / "config"; }, std::move(table));
-    }
-
-private:
-    tallio::testing::TempDir dir_;
 };
 
 TEST_F(ReceivablesIndexMigration, IsRecordedAndLeavesTheDataAsItWas) {
