@@ -60,8 +60,8 @@ const stage = (what) =>
 
 try {
   stage("seeding the databases");
-  const small = seed("small", SMALL);
-  const large = seed("large", LARGE);
+  const small = ["P1", "P2", "P3", "P4"].some(wanted) ? seed("small", SMALL) : undefined;
+  const large = wanted("P4") || wanted("P7") ? seed("large", LARGE) : undefined;
 
   // A stage left out by BENCH_ONLY leaves empty figures; its rows are not printed.
   const skipped = { app: { ms: [], pss: [] }, blank: { ms: [], pss: [] } };
@@ -171,7 +171,7 @@ try {
       id: "P4",
       what: "PSS with the list open vs dashboard (50,000 docs)",
       measured: atLarge.memory.list === undefined ? [] : [atLarge.memory.list],
-      baseline: [atLarge.memory.dashboard],
+      baseline: atLarge.memory.dashboard === undefined ? [] : [atLarge.memory.dashboard],
       unit: " MiB",
       goal: { ratio: 1.2 },
       note:
