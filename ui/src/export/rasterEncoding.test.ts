@@ -1,5 +1,5 @@
 import { inflateSync } from "node:zlib";
-import { describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { encodeRaster, type RenderedPage } from "./rasterEncoding";
 
 const noPause = () => Promise.resolve();
@@ -27,7 +27,37 @@ function page(
   };
 }
 
+afterEach(() => {
+  vi.unstubAllGlobals();
+});
+
 describe("encodeRaster", () => {
+  it("reads the pixels again and compresses them here when the compression worker fails", async () => {
+    // A worker that takes the bands and then fails, as one whose script did not load would.
+    class FailingWorker {
+      onerror: ((event: { message: string; preventDefault(): void }) => void) | null = null;
+      postMessage(message: unknown) {
+        if (message === null)
+          setTimeout(() => this.onerror?.({ message: "script failed", preventDefault() {} }), 0);
+      }
+      terminate() {}
+    }
+    vi.stubGlobal("Worker", FailingWorker);
+    const white = page(3, 700, () => [255, 255, 255, 255]);
+    const reads: number[] = [];
+    const counted = {
+      ...white,
+      readRows: (top: number, count: number) => {
+        reads.push(top);
+        return white.readRows(top, count);
+      },
+    };
+
+    const encoded = await encodeRaster(counted, noPause);
+    expect(Array.from(inflateSync(encoded.flate))).toEqual(new Array(3 * 700 * 3).fill(255));
+    expect(reads).toEqual([0, 512, 0, 512]);
+  });
+
   // Tall enough to span several bands, with a last band that is not full; 7 pixels wide, so that
   // bands end with pixels left over from whole groups of four.
   it.each([

@@ -1,4 +1,5 @@
 import type { TextRun } from "./textLayer";
+import { workerZlibWriter, zlibWriter, type ZlibWriter } from "./zlibStream";
 
 /** The rendered page: its size in device pixels, a way to read its RGBA pixels, and its texts. */
 export interface RenderedPage {
@@ -31,29 +32,46 @@ const BAND_ROWS = 512;
 /**
  * Converts and compresses the page's pixels. Pixels that are not fully opaque (there should be
  * none: the page is rendered on opaque white) are composited onto white, which is what the reader
- * would show on the white PDF page anyway.
+ * would show on the white PDF page anyway. A worker compresses while this thread reads and
+ * converts; if the worker fails, the pixels are read again and compressed here.
  */
 export async function encodeRaster(
   page: RenderedPage,
   pause: () => Promise<void>,
 ): Promise<EncodedRaster> {
+  let onWorker: ZlibWriter | null = null;
+  try {
+    onWorker = workerZlibWriter();
+  } catch {
+    // no worker to be had: compress here
+  }
+  if (onWorker) {
+    try {
+      return await encodeInto(page, pause, onWorker);
+    } catch {
+      // the same failure, if it is the pixels', comes again below
+    }
+  }
+  return encodeInto(page, pause, zlibWriter());
+}
+
+async function encodeInto(
+  page: RenderedPage,
+  pause: () => Promise<void>,
+  zlib: ZlibWriter,
+): Promise<EncodedRaster> {
   const { width, height } = page;
-  const compressor = new CompressionStream("deflate");
-  const writer = compressor.writable.getWriter();
-  const compressed = readAll(compressor.readable);
   try {
     for (let top = 0; top < height; top += BAND_ROWS) {
       const rows = Math.min(BAND_ROWS, height - top);
-      await writer.write(rgbRows(page.readRows(top, rows), width, rows));
+      await zlib.write(rgbRows(page.readRows(top, rows), width, rows));
       await pause();
     }
-    await writer.close();
   } catch (failure) {
-    compressed.catch(() => {}); // the failure below is the one to report
-    writer.abort(failure).catch(() => {});
+    zlib.abort(failure);
     throw failure;
   }
-  return { width, height, flate: await compressed };
+  return { width, height, flate: await zlib.end() };
 }
 
 /** RGBA rows as RGB rows. */
@@ -109,23 +127,4 @@ function rgbPixel(rgba: Uint8ClampedArray, pixel: number, out: Uint8Array): void
     out[at + channel] =
       alpha === 255 ? rgba[src + channel] : Math.round((rgba[src + channel] * alpha + white) / 255);
   }
-}
-
-async function readAll(stream: ReadableStream<Uint8Array>): Promise<Uint8Array> {
-  const chunks: Uint8Array[] = [];
-  let length = 0;
-  const reader = stream.getReader();
-  for (;;) {
-    const { done, value } = await reader.read();
-    if (done) break;
-    chunks.push(value);
-    length += value.length;
-  }
-  const all = new Uint8Array(length);
-  let offset = 0;
-  for (const chunk of chunks) {
-    all.set(chunk, offset);
-    offset += chunk.length;
-  }
-  return all;
 }
