@@ -2,10 +2,10 @@
 // PDF export in the real program (build/e2e/tallio-local from `make e2e-build`, or the build
 // TALLIO_BINARY names, as bench/run does), driven through the end-to-end harness: a stored
 // 60-line invoice is opened in the editor, previewed, and exported with "Descargar archivo" into
-// a file chosen in the native save dialog. The export is timed in the page, from the renderer's
-// first step (it mounts its copy of the page in an iframe right after the dialog closes) to the
-// success notice (after the host wrote the file), so the time the dialog takes to answer is not
-// counted. Also reports the longest stall of the page's event loop and checks the written file
+// a file chosen in the native save dialog. The export is timed in the page, from its first phase
+// (rendering, right after the dialog closes) to the success notice (after the host wrote the
+// file), so the time the dialog takes to answer is not counted. Also reports the time of each of
+// the export's phases, the longest stall of the page's event loop, and checks the written file
 // with pdfinfo. (WebKit's own print-to-PDF of the same page, the floor, is measured by
 // export-webkit.mjs: WebKit ignores print requests from a driven page.)
 import { copyFileSync } from "node:fs";
@@ -28,16 +28,19 @@ try {
     );
   }
   const [first, ...warm] = runs;
-  const median = (key) =>
-    warm.map((run) => run[key]).sort((a, b) => a - b)[Math.floor(warm.length / 2)];
+  const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
   console.log(
     `${LINES}-line invoice exported by the program; first export, then median of ${RUNS}`,
   );
   console.log(
-    `  first ${first.ms.toFixed(0)} ms, then ${median("ms").toFixed(0)} ms;` +
-      ` (render ${median("render").toFixed(0)} ms, then encoding, PDF and writing);` +
-      ` longest stall ${median("stall").toFixed(0)} ms; ${first.bytes} bytes, ${first.pages} pages`,
+    `  first ${first.ms.toFixed(0)} ms, then ${median(warm.map((run) => run.ms)).toFixed(0)} ms;` +
+      ` longest stall ${median(warm.map((run) => run.stall)).toFixed(0)} ms;` +
+      ` ${first.bytes} bytes, ${first.pages} pages`,
   );
+  const phases = Object.keys(first.phases).map(
+    (name) => `${name} ${median(warm.map((run) => run.phases[name])).toFixed(0)}`,
+  );
+  console.log(`  phases, median ms: ${phases.join(", ")}`);
 } finally {
   await app.quit();
 }

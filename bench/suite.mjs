@@ -14,7 +14,8 @@
 //      synced to the disk (bench/backup_bench.cpp)
 //
 // Needs the bench build (`make bench`): TALLIO_BINARY names the program and BENCH_BIN_DIR the folder
-// of seed-db, blank-window, print-to-pdf and backup_bench.
+// of seed-db, blank-window, print-to-pdf and backup_bench. BENCH_ONLY picks figures by id
+// ("P4,P6"), BENCH_SCREENS picks P4's screens by key ("dashboard,openLong,save"); both run all when unset.
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -35,6 +36,9 @@ const binDir = path.resolve(
   process.env.BENCH_BIN_DIR ?? path.join(repo, "build", "bench", "bench"),
 );
 const RUNS = Math.max(5, Number(process.env.BENCH_RUNS ?? 5));
+const ONLY = process.env.BENCH_ONLY?.split(",");
+const wanted = (id) => !ONLY || ONLY.includes(id);
+const SCREENS = process.env.BENCH_SCREENS?.split(",");
 const LARGE = { documents: 50_000, lines: 500_000, clients: 5_000 };
 const SMALL = { documents: 50, lines: 1_000, clients: 5 };
 const work = mkdtempSync(path.join(tmpdir(), "tallio-bench-"));
@@ -56,38 +60,57 @@ const stage = (what) =>
 
 try {
   stage("seeding the databases");
-  const small = seed("small", SMALL);
-  const large = seed("large", LARGE);
+  const small = ["P1", "P2", "P3", "P4"].some(wanted) ? seed("small", SMALL) : undefined;
+  const large = wanted("P4") || wanted("P7") ? seed("large", LARGE) : undefined;
 
-  stage("P1, P2: start-up and memory");
-  const startup = await measureStartup({
-    runs: RUNS,
-    blankWindow: path.join(binDir, "blank-window"),
-    database: small,
-  });
+  // A stage left out by BENCH_ONLY leaves empty figures; its rows are not printed.
+  const skipped = { app: { ms: [], pss: [] }, blank: { ms: [], pss: [] } };
+  const none = { times: {}, notes: {}, memory: {} };
 
-  stage("P3: round trips");
-  const app = await startWindow({ database: small });
-  let trips;
-  try {
-    await firstScreenDrawnAt(app.driver);
-    trips = await measureRoundTrips(app.driver, RUNS);
-  } finally {
-    await stopWindow(app);
+  let startup = skipped;
+  if (wanted("P1") || wanted("P2")) {
+    stage("P1, P2: start-up and memory");
+    startup = await measureStartup({
+      runs: RUNS,
+      blankWindow: path.join(binDir, "blank-window"),
+      database: small,
+    });
   }
 
-  stage(`P4: screens with ${SMALL.documents} documents`);
-  const atSmall = await measureAtSize({ database: small, runs: RUNS });
-  stage(`P4: screens with ${LARGE.documents.toLocaleString("en-US")} documents`);
-  const atLarge = await measureAtSize({ database: large, runs: RUNS });
+  let trips = {};
+  if (wanted("P3")) {
+    stage("P3: round trips");
+    const app = await startWindow({ database: small });
+    try {
+      await firstScreenDrawnAt(app.driver);
+      trips = await measureRoundTrips(app.driver, RUNS);
+    } finally {
+      await stopWindow(app);
+    }
+  }
 
-  stage("P5: PDF export");
-  const pdf = await measureExport(RUNS);
+  let atSmall = none;
+  let atLarge = none;
+  if (wanted("P4")) {
+    stage(`P4: screens with ${SMALL.documents} documents`);
+    atSmall = await measureAtSize({ database: small, runs: RUNS, screens: SCREENS });
+    stage(`P4: screens with ${LARGE.documents.toLocaleString("en-US")} documents`);
+    atLarge = await measureAtSize({ database: large, runs: RUNS, screens: SCREENS });
+  }
 
-  stage(`P7: backup and restore with ${LARGE.documents.toLocaleString("en-US")} documents`);
-  const backups = JSON.parse(
-    execFileSync(path.join(binDir, "backup_bench"), [large, String(RUNS)], { encoding: "utf8" }),
-  );
+  let pdf = { missingText: [] };
+  if (wanted("P5")) {
+    stage("P5: PDF export");
+    pdf = await measureExport(RUNS);
+  }
+
+  let backups = {};
+  if (wanted("P7")) {
+    stage(`P7: backup and restore with ${LARGE.documents.toLocaleString("en-US")} documents`);
+    backups = JSON.parse(
+      execFileSync(path.join(binDir, "backup_bench"), [large, String(RUNS)], { encoding: "utf8" }),
+    );
+  }
 
   const size = sizes({
     executable: process.env.TALLIO_BINARY,
@@ -148,11 +171,11 @@ try {
       id: "P4",
       what: "PSS with the list open vs dashboard (50,000 docs)",
       measured: atLarge.memory.list === undefined ? [] : [atLarge.memory.list],
-      baseline: [atLarge.memory.dashboard],
+      baseline: atLarge.memory.dashboard === undefined ? [] : [atLarge.memory.dashboard],
       unit: " MiB",
       goal: { ratio: 1.2 },
       note:
-        atLarge.memory.list === undefined
+        atLarge.memory.list === undefined && !SCREENS
           ? "not reached: the documents list was not drawn"
           : undefined,
     }),
@@ -211,8 +234,9 @@ try {
       goal: { ratio: 3.5, value: 1000 },
     }),
   ];
+  // Screens left out by BENCH_SCREENS have no figures.
   printTable(
-    rows,
+    rows.filter((r) => wanted(r.id) && (!SCREENS || r.id !== "P4" || r.measured !== "—")),
     `TALLIO Local benchmarks: ${RUNS} runs each, ${((Date.now() - began) / 60000).toFixed(1)} min`,
   );
   const notes = Object.entries({ ...atSmall.notes, ...atLarge.notes });

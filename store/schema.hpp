@@ -23,4 +23,7 @@ extern const std::string_view kVerifiableInvoicesSchema;
 // and indexes (store/search_keys.sql).
 extern const std::string_view kSearchKeys;
 
+// The step that indexes the columns the overview's receivables sum (store/receivables_index.sql).
+extern const std::string_view kReceivablesIndex;
+
 }  // namespace tallio::store

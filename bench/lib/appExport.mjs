@@ -1,9 +1,10 @@
 // The PDF export in the real program, as a user makes it: a stored 60-line invoice opened in the
 // editor, previewed, and exported with "Descargar archivo" into a file chosen in the native save
-// dialog. Each export is timed in the page, from the renderer's first step (it mounts its copy of the
-// page in an iframe right after the dialog closes) to the success notice (after the host wrote the
-// file), so the time the dialog takes to answer is not counted; the longest stall of the page's event
-// loop is measured with it, and the written file checked with pdfinfo.
+// dialog. Each export is timed in the page, from the start of its first phase, rendering (right after
+// the dialog closes), to the success notice (after the host wrote the file), so the time the dialog
+// takes to answer is not counted; the longest stall of the page's event loop is measured with it,
+// each phase's time read from the export's own performance measures, and the written file checked
+// with pdfinfo.
 import { execFileSync } from "node:child_process";
 import { readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
@@ -29,33 +30,34 @@ async function storeLogo(driver, dirs) {
   if (!stored.ok) throw new Error(`copy_logo_to_assets: ${JSON.stringify(stored.error)}`);
 }
 
-// Marks the renderer's start and end (its copy of the page lives in an iframe while it renders),
-// the success notice and the longest stall.
+// Marks the success notice and keeps the page's event loop stalls (gaps in a 5 ms timer) with
+// their times, so that those after the export's start can be picked out.
 const ARM = `
-  const marks = (window.__exportMarks = { stall: 0 });
+  const marks = (window.__exportMarks = { gaps: [] });
   let last = performance.now();
   const meter = setInterval(() => {
     const now = performance.now();
-    if (marks.start !== undefined) marks.stall = Math.max(marks.stall, now - last);
+    if (now - last > 10) marks.gaps.push([now, now - last]);
     last = now;
   }, 5);
   const observer = new MutationObserver(() => {
     const now = performance.now();
-    const cloning = document.querySelector("body > iframe") !== null;
-    if (marks.start === undefined && cloning) {
-      marks.start = now;
-      last = now;
-    }
-    if (marks.start !== undefined && marks.rendered === undefined && !cloning) marks.rendered = now;
     if (marks.end === undefined && document.body.textContent.includes("PDF guardado:")) {
       marks.end = now;
-      marks.stall = Math.max(marks.stall, now - last);
+      marks.gaps.push([now, now - last]);
       clearInterval(meter);
       observer.disconnect();
     }
     if (document.body.textContent.includes("Alternativa:")) marks.failed = document.body.textContent;
   });
   observer.observe(document.body, { childList: true, subtree: true, characterData: true });`;
+
+// The export's own phases: ui/src/export/exportPdf.ts leaves a performance measure for each.
+const PHASES = `
+  return performance.getEntriesByType("measure")
+    .filter((entry) => entry.name.startsWith("export: "))
+    .map((entry) => ({ name: entry.name.slice("export: ".length), start: entry.startTime,
+      ms: entry.duration }));`;
 
 async function exportOnce(driver, file) {
   await driver.executeScript(ARM);
@@ -74,6 +76,8 @@ async function exportOnce(driver, file) {
       10_000,
     )
     .catch(() => {});
+  const measures = await driver.executeScript(PHASES);
+  const start = Math.min(...measures.map((measure) => measure.start));
   const pdf = readFileSync(file);
   const pages = Number(
     execFileSync("pdfinfo", [file])
@@ -81,9 +85,9 @@ async function exportOnce(driver, file) {
       .match(/Pages:\s+(\d+)/)[1],
   );
   return {
-    ms: marks.end - marks.start,
-    render: marks.rendered - marks.start,
-    stall: marks.stall,
+    ms: marks.end - start,
+    stall: Math.max(0, ...marks.gaps.filter(([at]) => at > start).map(([, gap]) => gap)),
+    phases: Object.fromEntries(measures.map((measure) => [measure.name, measure.ms])),
     bytes: pdf.length,
     pages,
   };

@@ -22,7 +22,9 @@ async function firstClientName(driver) {
   return reply.value[0].name;
 }
 
-export async function measureAtSize({ database, runs, longLines = 300 }) {
+/** The screens' times at one size; `screens` (keys of `times`) limits them, all when absent. */
+export async function measureAtSize({ database, runs, longLines = 300, screens }) {
+  const wanted = (key) => !screens || screens.includes(key);
   let app = await startWindow({ database });
   await firstScreenDrawnAt(app.driver);
   const args = {
@@ -45,6 +47,7 @@ export async function measureAtSize({ database, runs, longLines = 300 }) {
   };
   // Runs `prepare` (untimed) then `name`, `runs` times; false when the screen could not be reached.
   const measure = async (key, name, prepare) => {
+    if (!wanted(key)) return true;
     times[key] = [];
     for (let i = 0; i < runs; i++) {
       if (prepare) {
@@ -75,17 +78,21 @@ export async function measureAtSize({ database, runs, longLines = 300 }) {
   };
 
   try {
-    times.dashboard = [];
-    for (let i = 0; i < runs; i++)
-      times.dashboard.push(await within(120_000, reloadToFirstScreen(app.driver)));
-    await sleep(1000);
-    memory.dashboard = pssMiB(app);
+    if (wanted("dashboard")) {
+      times.dashboard = [];
+      for (let i = 0; i < runs; i++)
+        times.dashboard.push(await within(120_000, reloadToFirstScreen(app.driver)));
+      await sleep(1000);
+      memory.dashboard = pssMiB(app);
+    }
 
     await measure("clients", "clientsDrawn");
     const listShown = await measure("list", "listDrawn");
     if (listShown) {
-      await sleep(1000);
-      memory.list = pssMiB(app);
+      if (wanted("list") && wanted("dashboard")) {
+        await sleep(1000);
+        memory.list = pssMiB(app);
+      }
       await measure("search", "search");
       if (await measure("openLong", "openLong")) await measure("keystroke", "keystroke");
       await measure("save", "save", "openSaveTarget");

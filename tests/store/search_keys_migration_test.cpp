@@ -3,28 +3,21 @@
 
 #include <string>
 
+#include "migrated_file.hpp"
 #include "sql_service_calls.hpp"
 #include "store/connection.hpp"
 #include "store/schema.hpp"
-#include "support/temp_dir.hpp"
 
 namespace {
 
-using tallio::Result;
-using tallio::store::Migration;
-using tallio::store::MigrationKind;
-using tallio::store::MigrationTable;
-using tallio::store::SqlService;
 using tallio::testing::exec;
 using tallio::testing::open_plain;
 using tallio::testing::scalar;
 using testing::HasSubstr;
 
-constexpr const char* kAddress = "sqlite:app_data.db";
-
 // A file of the first version holding clients and documents whose texts need folding, brought to
 // version 5 with the invoice F-Ñ1 issued, then to the current version.
-class SearchKeysMigration : public testing::Test {
+class SearchKeysMigration : public tallio::testing::MigratedFile {
 protected:
     void SetUp() override {
         ASSERT_TRUE(service(first_steps(1))->preload(kAddress));
@@ -53,23 +46,6 @@ protected:
         }
         ASSERT_TRUE(service()->preload(kAddress));
     }
-
-    std::filesystem::path file() const { return dir_.path() / "config" / "app_data.db"; }
-
-    std::unique_ptr<SqlService> service(MigrationTable table = tallio::store::app_migrations()) const {
-        return SqlService::create(
-            [this]() -> Result<std::filesystem::path> { return dir_.path() / "config"; }, std::move(table));
-    }
-
-    // The program's migrations up to `last`.
-    static MigrationTable first_steps(std::size_t last) {
-        MigrationTable table = tallio::store::app_migrations();
-        table[kAddress].resize(last);
-        return table;
-    }
-
-private:
-    tallio::testing::TempDir dir_;
 };
 
 TEST_F(SearchKeysMigration, FillsTheKeyOfEveryRowIssuedInvoicesIncludedAndChangesNothingElse) {

@@ -51,4 +51,16 @@ describe("the screens' queries", () => {
       expect(steps.join("\n"), why).not.toContain("TEMP B-TREE");
     }
   });
+
+  it("sum the overview's receivables from an index alone, reading no document row", async () => {
+    await loadOverview();
+    const sums = sql.selects.filter(({ query }) => query.includes("SUM(total)"));
+    expect(sums).toHaveLength(2);
+    for (const { query, values } of sums) {
+      const steps = plan(query, values);
+      expect(steps, query).toEqual([
+        expect.stringMatching(/^SEARCH documents USING COVERING INDEX /),
+      ]);
+    }
+  });
 });

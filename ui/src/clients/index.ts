@@ -1,1 +1,9 @@
-export { countClients, deleteClient, getClient, listClients, saveClient } from "./repository";
+export {
+  clientChoices,
+  countClients,
+  deleteClient,
+  forgetClientChoices,
+  getClient,
+  listClients,
+  saveClient,
+} from "./repository";

@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { installFakeHost, removeFakeHost } from "../testing/fakeHost";
 import { createSqliteService, type SqliteService } from "../testing/sqliteService";
 import {
+  clientChoices,
   ClientNotFoundError,
   countClients,
   deleteClient,
@@ -72,6 +73,64 @@ describe("listClients", () => {
   });
 });
 
+describe("clientChoices", () => {
+  const reads = () => sql.selects.filter(({ query }) => query.includes("FROM clients")).length;
+
+  it("reads the list once and gives the same list until a client is written", async () => {
+    await saveClient({ name: "Bea" });
+    await saveClient({ name: "Ana" });
+    sql.selects.length = 0;
+    const first = await clientChoices();
+    expect(first.map((client) => client.name)).toEqual(["Ana", "Bea"]);
+    expect(await clientChoices()).toBe(first);
+    expect(reads()).toBe(1);
+    // Rows written behind the page's back are not seen: only the page writes clients.
+    sql.db.prepare("INSERT INTO clients (name) VALUES ('Zoe')").run();
+    expect(await clientChoices()).toHaveLength(2);
+  });
+
+  it("reads again after every kind of client write, and shows its outcome", async () => {
+    const { id } = await saveClient({ name: "Ana" });
+    const names = async () => (await clientChoices()).map((client) => client.name);
+    const cases: [string, () => Promise<unknown>, string[]][] = [
+      ["add", () => saveClient({ name: "Bea" }), ["Ana", "Bea"]],
+      ["change", () => updateClient(id, { ...blankEdit, name: "Carla" }), ["Bea", "Carla"]],
+      ["delete", () => deleteClient(id), ["Bea"]],
+    ];
+    await names();
+    for (const [kind, write, expected] of cases) {
+      await write();
+      expect(await names(), kind).toEqual(expected);
+    }
+  });
+
+  it("reads again after a write that failed", async () => {
+    const { id } = await saveClient({ name: "Ana" });
+    await clientChoices();
+    sql.db.exec(
+      `CREATE TRIGGER keep_clients BEFORE DELETE ON clients BEGIN SELECT RAISE(ABORT, 'database is locked'); END`,
+    );
+    sql.db.prepare("UPDATE clients SET name = 'Ana María' WHERE id = ?").run(id);
+    await expect(deleteClient(id)).rejects.toBe("database is locked");
+    expect((await clientChoices()).map((client) => client.name)).toEqual(["Ana María"]);
+  });
+
+  it("keeps no failed read: the next call asks again", async () => {
+    await saveClient({ name: "Ana" });
+    let failing = true;
+    installFakeHost({
+      ...sql.handlers,
+      "plugin:sql|select": (args) => {
+        if (failing) throw new Error("disk I/O error");
+        return sql.handlers["plugin:sql|select"](args);
+      },
+    });
+    await expect(clientChoices()).rejects.toBe("disk I/O error");
+    failing = false;
+    await expect(clientChoices()).resolves.toHaveLength(1);
+  });
+});
+
 describe("deleteClient", () => {
   function insertDocument(number: string, clientId: number) {
     sql.db
@@ -110,6 +169,8 @@ describe("deleteClient", () => {
     await expect(countClients()).resolves.toBe(1);
   });
 });
+
+const blankEdit = { name: "", tax_id: null, email: null, phone: null, address: null, notes: null };
 
 describe("updateClient", () => {
   const edit = {

@@ -38,6 +38,39 @@ export async function listClients(): Promise<ClientEntry[]> {
   return db.select<ClientEntry>(`SELECT id, name, tax_id, email FROM clients ${LIST_ORDER}`);
 }
 
+let choices: Promise<readonly ClientEntry[]> | undefined;
+
+/**
+ * Every client in list order, as the editor's client drop-down offers them: read once and kept until
+ * a client is added, changed or deleted, so that opening a document does not read thousands of
+ * clients again. The list is shared: callers never change it.
+ */
+export function clientChoices(): Promise<readonly ClientEntry[]> {
+  if (!choices) {
+    const read = listClients();
+    choices = read;
+    // A failed read is not kept: the next opening reads again.
+    read.catch(() => {
+      if (choices === read) choices = undefined;
+    });
+  }
+  return choices;
+}
+
+/** Drops the kept client choices; the next call reads them again. */
+export function forgetClientChoices(): void {
+  choices = undefined;
+}
+
+/** Runs a write to the clients table; the kept choices are dropped once it has run, whatever its outcome. */
+async function changeClients<T>(write: () => Promise<T>): Promise<T> {
+  try {
+    return await write();
+  } finally {
+    forgetClientChoices();
+  }
+}
+
 /** Where a page of the client list ends: the last client shown. */
 export type ClientCursor = Pick<ClientEntry, "id" | "name">;
 
@@ -123,12 +156,14 @@ export async function saveClient(input: NewClient): Promise<ClientEntry> {
   const tax_id = trimmedOrNull(input.tax_id);
   const email = trimmedOrNull(input.email);
   const db = await getDatabase();
-  const inserted = await queueWrite(() =>
-    db.execute("INSERT INTO clients (name, tax_id, email) VALUES ($1, $2, $3)", [
-      name,
-      tax_id,
-      email,
-    ]),
+  const inserted = await changeClients(() =>
+    queueWrite(() =>
+      db.execute("INSERT INTO clients (name, tax_id, email) VALUES ($1, $2, $3)", [
+        name,
+        tax_id,
+        email,
+      ]),
+    ),
   );
   const id = Number(inserted.lastInsertId);
   if (!id) throw new Error("saveClient: missing lastInsertId");
@@ -144,11 +179,13 @@ export async function updateClient(id: number, edit: ClientEdit): Promise<Client
   if (name === "") throw new Error("El nombre es obligatorio");
   const values = [edit.tax_id, edit.email, edit.phone, edit.address, edit.notes].map(trimmedOrNull);
   const db = await getDatabase();
-  const updated = await queueWrite(() =>
-    db.execute(
-      `UPDATE clients SET name = $1, tax_id = $2, email = $3, phone = $4, address = $5, notes = $6,
-       updated_at = datetime('now') WHERE id = $7`,
-      [name, ...values, id],
+  const updated = await changeClients(() =>
+    queueWrite(() =>
+      db.execute(
+        `UPDATE clients SET name = $1, tax_id = $2, email = $3, phone = $4, address = $5, notes = $6,
+         updated_at = datetime('now') WHERE id = $7`,
+        [name, ...values, id],
+      ),
     ),
   );
   if (updated.rowsAffected === 0) throw new ClientNotFoundError(id);
@@ -160,8 +197,10 @@ export async function updateClient(id: number, edit: ClientEdit): Promise<Client
 /** Deletes a client after detaching the documents that point to it; the documents stay. */
 export async function deleteClient(id: number): Promise<void> {
   const db = await getDatabase();
-  await runInTransaction(db, async () => {
-    await db.execute("UPDATE documents SET client_id = NULL WHERE client_id = $1", [id]);
-    await db.execute("DELETE FROM clients WHERE id = $1", [id]);
-  });
+  await changeClients(() =>
+    runInTransaction(db, async () => {
+      await db.execute("UPDATE documents SET client_id = NULL WHERE client_id = $1", [id]);
+      await db.execute("DELETE FROM clients WHERE id = $1", [id]);
+    }),
+  );
 }

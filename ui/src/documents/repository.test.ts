@@ -280,6 +280,31 @@ describe("reading documents", () => {
     await expect(documentStats()).resolves.toEqual({ quotes: 2, invoices: 2, drafts: 2 });
   });
 
+  it("asks for a document's row and its lines together, then its client", async () => {
+    const { ids } = await seed();
+    // Each select is answered only after the next one was sent, or after a pause: a read that waited
+    // for the previous answer shows as sent after it was answered.
+    const events: string[] = [];
+    let waiting: (() => void) | undefined;
+    installFakeHost({
+      ...sql.handlers,
+      "plugin:sql|select": async (args) => {
+        waiting?.();
+        const table = /FROM (\w+)/.exec(String(args.query))![1];
+        events.push(`sent ${table}`);
+        await new Promise<void>((resolve) => {
+          waiting = resolve;
+          setTimeout(resolve, 50);
+        });
+        events.push(`answered ${table}`);
+        return sql.handlers["plugin:sql|select"](args);
+      },
+    });
+    await expect(getDocument(ids[0]!)).resolves.toMatchObject({ client: { name: "Zoe" } });
+    expect(events.slice(0, 2).sort()).toEqual(["sent document_items", "sent documents"]);
+    expect(events.slice(-2)).toEqual(["sent clients", "answered clients"]);
+  });
+
   it("gives null for a missing id and detaches documents of a deleted client", async () => {
     const { clientId, ids } = await seed();
     await expect(getDocument(9999)).resolves.toBeNull();

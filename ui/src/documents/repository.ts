@@ -47,18 +47,21 @@ export async function documentStats(): Promise<DocumentStats> {
 /** One document with its lines in position order and its client as stored now; null when there is none. */
 export async function getDocument(id: number): Promise<Document | null> {
   const db = await getDatabase();
-  const [row] = await db.select<DocumentRow>(
-    `SELECT id, type, number, status, client_id, issue_date, due_date, currency_symbol, tax_name, tax_rate,
+  // The row and its lines are asked for together: the lines do not wait for the row's answer.
+  const [[row], items] = await Promise.all([
+    db.select<DocumentRow>(
+      `SELECT id, type, number, status, client_id, issue_date, due_date, currency_symbol, tax_name, tax_rate,
        irpf_rate, notes, subtotal, tax_amount, irpf_amount, total, created_at, updated_at
      FROM documents WHERE id = $1`,
-    [id],
-  );
-  if (!row) return null;
-  const items = await db.select<ItemRow>(
-    `SELECT id, document_id, position, concept, qty, unit_price, line_total
+      [id],
+    ),
+    db.select<ItemRow>(
+      `SELECT id, document_id, position, concept, qty, unit_price, line_total
      FROM document_items WHERE document_id = $1 ORDER BY position ASC`,
-    [id],
-  );
+      [id],
+    ),
+  ]);
+  if (!row) return null;
   const client = row.client_id === null ? null : await getClient(row.client_id);
   return documentFromRows(row, items, client);
 }

@@ -131,12 +131,21 @@ async function writeDocument(db: SqlChannel, doc: Document): Promise<number> {
 }
 
 /**
- * Stores a document (the caller has run computeTotals) and returns it as read back. The row, its
- * lines and the counter change together or not at all.
+ * Stores a document (the caller has run computeTotals) and gives its id. The row, its lines and the
+ * counter change together or not at all.
  */
-export async function saveDocument(doc: Document): Promise<Document> {
+export async function storeDocument(doc: Document): Promise<number> {
   const db = await getDatabase();
-  const id = await runInTransaction(db, () => writeDocument(db, doc));
+  return runInTransaction(db, () => writeDocument(db, doc));
+}
+
+/** Stores a document (the caller has run computeTotals) and returns it as read back. */
+export async function saveDocument(doc: Document): Promise<Document> {
+  return readBack(await storeDocument(doc));
+}
+
+/** A document just stored, as read back. */
+export async function readBack(id: number): Promise<Document> {
   const saved = await getDocument(id);
   if (!saved) throw new Error("saveDocument: could not reload document");
   return saved;

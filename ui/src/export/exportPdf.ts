@@ -21,11 +21,26 @@ function nextTask(): Promise<void> {
   return new Promise((resolve) => setTimeout(resolve, 0));
 }
 
+/** The phases of an export, each left as a performance measure "export: <phase>" for the benchmarks. */
+const PHASES = ["render", "encode", "pdf", "base64", "write"] as const;
+
+async function phase<T>(name: (typeof PHASES)[number], run: () => Promise<T> | T): Promise<T> {
+  const start = performance.now();
+  try {
+    return await run();
+  } finally {
+    performance.measure(`export: ${name}`, { start });
+  }
+}
+
 export const hostExportSteps: ExportSteps = {
   chooseSavePath: (suggestedName) =>
     saveFileDialog({ defaultPath: suggestedName, filters: [{ name: "PDF", extensions: ["pdf"] }] }),
   renderPage,
-  buildPdf: async (page) => buildPdf(await encodeRaster(page, nextTask), page.texts),
+  buildPdf: async (page) => {
+    const raster = await phase("encode", () => encodeRaster(page, nextTask));
+    return phase("pdf", () => buildPdf(raster, page.texts));
+  },
   writeFile: writeFileBase64,
 };
 
@@ -42,10 +57,11 @@ export async function exportPdf(
   const path = await steps.chooseSavePath(suggestedName);
   if (path === null || path === undefined) return { kind: "cancelled" };
 
+  for (const name of PHASES) performance.clearMeasures(`export: ${name}`);
   await nextTask();
   let page: RenderedPage;
   try {
-    page = await steps.renderPage(element);
+    page = await phase("render", () => steps.renderPage(element));
   } catch (failure) {
     throw new Error(
       `No se pudo renderizar el PDF (${failureMessage(failure)}). Usa «Imprimir» → Guardar como PDF.`,
@@ -54,10 +70,10 @@ export async function exportPdf(
 
   const pdf = await steps.buildPdf(page);
   await nextTask();
-  const dataBase64 = bytesToBase64(pdf);
+  const dataBase64 = await phase("base64", () => bytesToBase64(pdf));
 
   try {
-    await steps.writeFile(path, dataBase64);
+    await phase("write", () => steps.writeFile(path, dataBase64));
   } catch (failure) {
     throw new Error(`No se pudo guardar el archivo: ${failureMessage(failure)}`);
   }

@@ -7,8 +7,7 @@ const A4_W = 595.28 / PT_PER_MM;
 const A4_H = 841.89 / PT_PER_MM;
 
 function rasterOf(width: number, height: number) {
-  const rows = Buffer.alloc(height * (1 + width * 3), 255);
-  for (let y = 0; y < height; y++) rows[y * (1 + width * 3)] = 0;
+  const rows = Buffer.alloc(height * width * 3, 255);
   return { width, height, flate: new Uint8Array(deflateSync(rows)) };
 }
 
@@ -36,9 +35,10 @@ describe("buildPdf", () => {
     expect(pdf).toMatch(/\/Width 100\b/);
     expect(pdf).toMatch(/\/Height 300\b/);
     expect(pdf).toContain("/Filter /FlateDecode");
-    expect(pdf).toContain(
-      "/DecodeParms <</Predictor 15 /Colors 3 /BitsPerComponent 8 /Columns 100>>",
-    );
+    expect(pdf).toContain("/ColorSpace /DeviceRGB");
+    expect(pdf).toContain("/BitsPerComponent 8");
+    // The stream holds plain RGB rows: no predictor to undo.
+    expect(pdf).not.toContain("/DecodeParms");
     expect(pdf).toContain(text(raster.flate));
 
     // Each page draws "w 0 0 h x y cm": the image's bottom edge, in points from the page bottom.

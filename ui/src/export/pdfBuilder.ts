@@ -18,7 +18,6 @@ interface ImageObject {
   colorSpace: string;
   bitsPerComponent: number;
   filter: string;
-  decodeParameters: string;
   index: number;
   alias: string;
 }
@@ -38,7 +37,6 @@ function registerFormat(api: object): void {
       colorSpace: "DeviceRGB",
       bitsPerComponent: 8,
       filter: "FlateDecode",
-      decodeParameters: `/Predictor 15 /Colors 3 /BitsPerComponent 8 /Columns ${size.width}`,
       index,
       alias,
     };

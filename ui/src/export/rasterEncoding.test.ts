@@ -1,13 +1,15 @@
 import { inflateSync } from "node:zlib";
-import { describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { encodeRaster, type RenderedPage } from "./rasterEncoding";
 
 const noPause = () => Promise.resolve();
 
+/** A page whose rows are read as copies, or, with `offset`, as views that many bytes into a buffer. */
 function page(
   width: number,
   height: number,
   pixel: (x: number, y: number) => number[],
+  offset?: number,
 ): RenderedPage {
   const rgba = new Uint8ClampedArray(width * height * 4);
   for (let y = 0; y < height; y++)
@@ -15,13 +17,53 @@ function page(
   return {
     width,
     height,
-    readRows: (top, count) => rgba.slice(top * width * 4, (top + count) * width * 4),
+    readRows: (top, count) => {
+      const rows = rgba.slice(top * width * 4, (top + count) * width * 4);
+      if (offset === undefined) return rows;
+      const shifted = new Uint8ClampedArray(offset + rows.length);
+      shifted.set(rows, offset);
+      return shifted.subarray(offset);
+    },
   };
 }
 
+afterEach(() => {
+  vi.unstubAllGlobals();
+});
+
 describe("encodeRaster", () => {
-  it("keeps every opaque pixel exactly, as RGB rows each led by filter byte 0", async () => {
-    // Tall enough to span several bands, with a last band that is not full.
+  it("reads the pixels again and compresses them here when the compression worker fails", async () => {
+    // A worker that takes the bands and then fails, as one whose script did not load would.
+    class FailingWorker {
+      onerror: ((event: { message: string; preventDefault(): void }) => void) | null = null;
+      postMessage(message: unknown) {
+        if (message === null)
+          setTimeout(() => this.onerror?.({ message: "script failed", preventDefault() {} }), 0);
+      }
+      terminate() {}
+    }
+    vi.stubGlobal("Worker", FailingWorker);
+    const white = page(3, 700, () => [255, 255, 255, 255]);
+    const reads: number[] = [];
+    const counted = {
+      ...white,
+      readRows: (top: number, count: number) => {
+        reads.push(top);
+        return white.readRows(top, count);
+      },
+    };
+
+    const encoded = await encodeRaster(counted, noPause);
+    expect(Array.from(inflateSync(encoded.flate))).toEqual(new Array(3 * 700 * 3).fill(255));
+    expect(reads).toEqual([0, 512, 0, 512]);
+  });
+
+  // Tall enough to span several bands, with a last band that is not full; 7 pixels wide, so that
+  // bands end with pixels left over from whole groups of four.
+  it.each([
+    ["read as copies", undefined],
+    ["read as views at an odd offset", 1],
+  ])("keeps every opaque pixel exactly, as RGB rows (%s)", async (_case, offset) => {
     const width = 7;
     const height = 1201;
     const colour = (x: number, y: number) => [
@@ -30,14 +72,14 @@ describe("encodeRaster", () => {
       (x ^ y) & 255,
       255,
     ];
-    const encoded = await encodeRaster(page(width, height, colour), noPause);
+    const encoded = await encodeRaster(page(width, height, colour, offset), noPause);
 
     expect(encoded).toMatchObject({ width, height });
     const rows = inflateSync(encoded.flate);
-    expect(rows.length).toBe(height * (1 + width * 3));
+    expect(rows.length).toBe(height * width * 3);
     for (let y = 0; y < height; y++) {
-      const row = rows.subarray(y * (1 + width * 3), (y + 1) * (1 + width * 3));
-      const expected = [0];
+      const row = rows.subarray(y * width * 3, (y + 1) * width * 3);
+      const expected = [];
       for (let x = 0; x < width; x++) expected.push(...colour(x, y).slice(0, 3));
       expect(Array.from(row)).toEqual(expected);
     }
@@ -55,8 +97,18 @@ describe("encodeRaster", () => {
       noPause,
     );
     expect(Array.from(inflateSync(encoded.flate))).toEqual([
-      0, 255, 255, 255, 127, 127, 127, 200, 100, 50, 255, 254, 254,
+      255, 255, 255, 127, 127, 127, 200, 100, 50, 255, 254, 254,
     ]);
+  });
+
+  it("composites a translucent pixel among opaque ones and leaves its neighbours exact", async () => {
+    // Pixels 0–3 opaque, 4–7 with one translucent pixel, 8 left over.
+    const colour = (x: number) => (x === 5 ? [0, 0, 0, 128] : [x * 20, 100 + x, 255 - x, 255]);
+    const encoded = await encodeRaster(page(9, 1, colour), noPause);
+    const expected = [];
+    for (let x = 0; x < 9; x++)
+      expected.push(...(x === 5 ? [127, 127, 127] : colour(x).slice(0, 3)));
+    expect(Array.from(inflateSync(encoded.flate))).toEqual(expected);
   });
 
   it("gives the thread back between bands", async () => {

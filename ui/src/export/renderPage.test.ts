@@ -1,8 +1,89 @@
-import { afterEach, describe, expect, it } from "vitest";
-import { besidePage, flattenColours } from "./renderPage";
+import html2canvas from "html2canvas-pro";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { besidePage, flattenColours, renderCanvas } from "./renderPage";
+
+vi.mock("html2canvas-pro", () => ({
+  default: vi.fn(async (_element: HTMLElement, options: { canvas: HTMLCanvasElement }) => {
+    return options.canvas;
+  }),
+}));
+
+// The test document loads no images: each test says how the page's image decodes.
+function decodeImages(decode: () => Promise<void>) {
+  Object.defineProperty(HTMLImageElement.prototype, "decode", {
+    configurable: true,
+    value: decode,
+  });
+}
 
 afterEach(() => {
   document.body.innerHTML = "";
+  delete (HTMLImageElement.prototype as Partial<HTMLImageElement>).decode;
+  vi.restoreAllMocks();
+  vi.mocked(html2canvas).mockClear();
+});
+
+describe("renderCanvas", () => {
+  // The minimum A4 page as laid out on screen: 210 × 297 mm in CSS pixels.
+  function showPage() {
+    document.body.innerHTML = '<div id="page"><p>Factura F-12</p></div>';
+    const page = document.getElementById("page")!;
+    vi.spyOn(page, "getBoundingClientRect").mockReturnValue(new DOMRect(0, 0, 793.7, 1122.5));
+    return page;
+  }
+
+  function fakeContext(readable = true) {
+    const context = {
+      fillStyle: "",
+      fillRect: vi.fn(),
+      drawImage: vi.fn(),
+      getImageData: vi.fn(() => {
+        if (!readable) throw new DOMException("The operation is insecure.", "SecurityError");
+        return { data: new Uint8ClampedArray(4) };
+      }),
+    };
+    vi.spyOn(HTMLCanvasElement.prototype, "getContext").mockReturnValue(
+      context as unknown as CanvasRenderingContext2D,
+    );
+    return context;
+  }
+
+  it("has the web view draw the page at twice its size, height rounded down, on white", async () => {
+    decodeImages(() => Promise.resolve());
+    const context = fakeContext();
+    const canvas = await renderCanvas(showPage());
+
+    expect([canvas.width, canvas.height]).toEqual([1588, 2244]);
+    expect(HTMLCanvasElement.prototype.getContext).toHaveBeenCalledWith("2d", {
+      willReadFrequently: true,
+    });
+    expect(context.fillStyle).toBe("#ffffff");
+    expect(context.fillRect).toHaveBeenCalledWith(0, 0, 1588, 2244);
+    const [image, ...place] = context.drawImage.mock.calls[0] as [HTMLImageElement, ...number[]];
+    expect(place).toEqual([0, 0, 1588, 2244]);
+    const markup = decodeURIComponent(
+      image.src.replace(/^data:image\/svg\+xml;charset=utf-8,/, ""),
+    );
+    expect(markup).toMatch(/^<svg [^>]*width="794" height="1122"/);
+    expect(markup).toContain("Factura F-12");
+    expect(html2canvas).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ["the page's image does not load", true, () => Promise.reject(new Error("decode failed"))],
+    ["the drawing cannot be read back", false, () => Promise.resolve()],
+  ])("falls back to html2canvas when %s", async (_case, readable, decode) => {
+    decodeImages(decode);
+    fakeContext(readable);
+    const page = showPage();
+    const canvas = await renderCanvas(page);
+
+    expect(html2canvas).toHaveBeenCalledTimes(1);
+    const [element, options] = vi.mocked(html2canvas).mock.calls[0];
+    expect(element).toBe(page);
+    expect(options).toMatchObject({ canvas, scale: 2, width: 794, height: 1122 });
+    expect([canvas.width, canvas.height]).toEqual([1588, 2244]);
+  });
 });
 
 describe("flattenColours", () => {

@@ -1,3 +1,4 @@
+import { pageSvg, svgImage } from "./pageImage";
 import type { RenderedPage } from "./rasterEncoding";
 import { collectTextRuns } from "./textLayer";
 
@@ -18,19 +19,63 @@ export async function renderPage(element: HTMLElement): Promise<RenderedPage> {
   };
 }
 
+// Device pixels per CSS pixel of the rendered page: 1588 px across the A4 page's 210 mm.
+const SCALE = 2;
+
 /**
- * Renders the page element at twice its CSS pixel size on opaque white. The renderer draws a copy
- * of the page, in the standard contrast, whose colours are first flattened to plain computed
- * values; the page on screen is left as it is.
+ * Renders the page element at twice its CSS pixel size on opaque white: drawn by the web view
+ * itself, or, where the web view cannot draw it into a readable canvas, by html2canvas.
  */
 export async function renderCanvas(element: HTMLElement): Promise<HTMLCanvasElement> {
+  const box = element.getBoundingClientRect();
+  const width = Math.ceil(box.width);
+  // Rounding the height down rather than up drops at most a pixel of the page's bottom margin, and
+  // keeps a page of exactly the A4 minimum height on one PDF page instead of spilling a sliver of
+  // white onto a second one.
+  const height = Math.max(1, Math.floor(box.height));
+  try {
+    return await drawnByEngine(element, width, height);
+  } catch {
+    return drawnByRenderer(element, width, height);
+  }
+}
+
+/**
+ * A white canvas for the page. Its pixels are read back, so it asks for memory the page's thread
+ * reads directly rather than a graphics card's, from which every read is a slow copy.
+ */
+function pageCanvas(doc: Document, width: number, height: number) {
+  const canvas = doc.createElement("canvas");
+  canvas.width = Math.floor(width * SCALE);
+  canvas.height = Math.floor(height * SCALE);
+  const context = canvas.getContext("2d", { willReadFrequently: true });
+  if (!context) throw new Error("canvas 2d context unavailable");
+  context.fillStyle = "#ffffff";
+  context.fillRect(0, 0, canvas.width, canvas.height);
+  return { canvas, context };
+}
+
+async function drawnByEngine(element: HTMLElement, width: number, height: number) {
+  const doc = element.ownerDocument;
+  const image = await svgImage(await pageSvg(element, width, height), doc);
+  const { canvas, context } = pageCanvas(doc, width, height);
+  context.drawImage(image, 0, 0, canvas.width, canvas.height);
+  // Throws when the engine holds the drawing for foreign content, whose pixels stay unreadable.
+  context.getImageData(0, 0, 1, 1);
+  return canvas;
+}
+
+/**
+ * html2canvas draws a copy of the page, in the standard contrast, whose colours are first
+ * flattened to plain computed values; the page on screen is left as it is.
+ */
+async function drawnByRenderer(element: HTMLElement, width: number, height: number) {
   const { default: html2canvas } = await import("html2canvas-pro");
-  // The renderer rounds the element's size up to whole CSS pixels. Rounding the height down instead
-  // drops at most a pixel of the page's bottom margin, and keeps a page of exactly the A4 minimum
-  // height on one PDF page instead of spilling a sliver of white onto a second one.
-  const height = Math.max(1, Math.floor(element.getBoundingClientRect().height));
+  const { canvas } = pageCanvas(element.ownerDocument, width, height);
   return html2canvas(element, {
-    scale: 2,
+    canvas,
+    scale: SCALE,
+    width,
     height,
     backgroundColor: "#ffffff",
     useCORS: true,

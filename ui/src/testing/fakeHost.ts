@@ -1,4 +1,5 @@
 /** A stand-in for the desktop host's command bridge, for tests. */
+import { forgetClientChoices } from "../clients";
 
 export type CommandHandler = (args: Record<string, unknown>) => unknown;
 
@@ -16,6 +17,8 @@ export interface FakeHost {
  */
 export function installFakeHost(handlers: Record<string, CommandHandler>): FakeHost {
   const calls: FakeHost["calls"] = [];
+  // A new host is a new page life: nothing read from the previous one is kept.
+  forgetClientChoices();
   window.__TALLIO_IPC__ = {
     async invoke(cmd, args = {}) {
       calls.push({ cmd, args });

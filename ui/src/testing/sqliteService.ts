@@ -17,6 +17,7 @@ export const MIGRATIONS = [
   "list_indexes.sql",
   "verifiable_invoices.sql",
   "search_keys.sql",
+  "receivables_index.sql",
 ].map((name) => readFileSync(resolve(import.meta.dirname, "../../../store", name), "utf8"));
 
 /**

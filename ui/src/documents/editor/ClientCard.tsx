@@ -20,7 +20,7 @@ export const ClientCard = memo(function ClientCard({
   onEdit,
 }: {
   clientId: number | null;
-  clients: ClientEntry[];
+  clients: readonly ClientEntry[];
   onEdit: (edit: DocumentEdit) => void;
 }) {
   return (

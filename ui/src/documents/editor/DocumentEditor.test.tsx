@@ -1,6 +1,7 @@
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { saveClient } from "../../clients";
 import { exportPdf, printDocument } from "../../export";
 import { installAppHost, type AppHost } from "../../testing/appHost";
 import { removeFakeHost, type CommandHandler } from "../../testing/fakeHost";
@@ -90,6 +91,35 @@ describe("opening", () => {
         .getAllByRole("option")
         .map((option) => option.textContent),
     ).toEqual(["Seleccione un cliente", "alfa", "Beta · B2 · b@x.es"]);
+  });
+
+  it("reads the clients once for every editor it opens, and again once a client was added", async () => {
+    const app = installAppHost();
+    app.addClient("Beta");
+    const listReads = () =>
+      app.sql.selects.filter(({ query }) =>
+        query.startsWith("SELECT id, name, tax_id, email FROM clients"),
+      ).length;
+    const optionsOfAnEditor = async () => {
+      const { unmount } = render(
+        <NoticeProvider>
+          <DocumentEditor onCancel={vi.fn()} onSaved={vi.fn()} />
+        </NoticeProvider>,
+      );
+      const picker = await screen.findByRole("combobox", { name: "Seleccionar" });
+      const options = within(picker)
+        .getAllByRole("option")
+        .map((option) => option.textContent);
+      unmount();
+      return options;
+    };
+
+    expect(await optionsOfAnEditor()).toEqual(["Seleccione un cliente", "Beta"]);
+    expect(await optionsOfAnEditor()).toEqual(["Seleccione un cliente", "Beta"]);
+    expect(listReads()).toBe(1);
+    await saveClient({ name: "Alfa" });
+    expect(await optionsOfAnEditor()).toEqual(["Seleccione un cliente", "Alfa", "Beta"]);
+    expect(listReads()).toBe(2);
   });
 
   it("shows a missing document's message and leaves through Cancelar", async () => {

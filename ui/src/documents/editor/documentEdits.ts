@@ -29,10 +29,10 @@ export type DocumentEdit =
 /** What an edit may need besides the document: the settings and the client list read at opening. */
 export interface EditContext {
   settings: CompanySettings;
-  clients: ClientEntry[];
+  clients: readonly ClientEntry[];
 }
 
-function pickedClient(clientId: number | null, clients: ClientEntry[]): Client | null {
+function pickedClient(clientId: number | null, clients: readonly ClientEntry[]): Client | null {
   const entry = clientId === null ? undefined : clients.find((client) => client.id === clientId);
   if (!entry) return null;
   return { ...entry, created_at: "", updated_at: "" };

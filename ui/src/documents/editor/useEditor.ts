@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useReducer, useRef, useState } from "react";
-import { getClient, listClients } from "../../clients";
+import { clientChoices, getClient } from "../../clients";
 import type { ClientEntry } from "../../domain/client";
 import { exportPdf, pdfFileName, printDocument } from "../../export";
 import { withDefaults, type CompanySettings } from "../../domain/companySettings";
@@ -15,7 +15,7 @@ import { computeTotals, newDocument } from "../model";
 import { getRectifiedInvoice, rectifyingDocument } from "../rectification";
 import type { RectifiedInvoice } from "../../domain/invoiceRecord";
 import { getDocument } from "../repository";
-import { saveDocument } from "../saveDocument";
+import { readBack, storeDocument } from "../saveDocument";
 import type { Client } from "../../domain/client";
 import type { Document, DocumentType } from "../../domain/document";
 import { useMounted } from "../../ui/components/useMounted";
@@ -64,7 +64,7 @@ type EditorState =
   | ({
       phase: "ready";
       settings: CompanySettings;
-      clients: ClientEntry[];
+      clients: readonly ClientEntry[];
       logoUrl: string | null;
       payment: PaymentDetails;
       document: Document;
@@ -79,7 +79,7 @@ type EditorAction =
   | ({
       kind: "loaded";
       settings: CompanySettings;
-      clients: ClientEntry[];
+      clients: readonly ClientEntry[];
       logoUrl: string | null;
       payment: PaymentDetails;
       document: Document;
@@ -148,25 +148,38 @@ async function loadWithLife(id: number) {
   return { document, sourceNumber: life?.source_number ?? null };
 }
 
+/** A stored document as the editor opens it: with its paid day, origin and records. */
+async function loadForEditing(id: number) {
+  const opened = await loadWithLife(id);
+  return { ...opened, ...(await loadRecords(opened.document)) };
+}
+
+/** The company settings with the address of the stored logo. */
+async function loadSettings() {
+  const settings = withDefaults(await getCompanySettings());
+  return { settings, logoUrl: await storedLogoUrl(settings.logo_path) };
+}
+
 async function openEditor(
   documentId: number | null,
   initialType: DocumentType,
   source: EditorSource | undefined,
 ) {
-  const [stored, clients, payment, verifiable] = await Promise.all([
-    getCompanySettings(),
-    listClients(),
+  // A stored document does not depend on the settings: it is read alongside them.
+  const [{ settings, logoUrl }, clients, payment, verifiable, stored] = await Promise.all([
+    loadSettings(),
+    clientChoices(),
     getPaymentDetails(),
     getVerifiableSettings(),
+    documentId === null ? null : loadForEditing(documentId),
   ]);
-  const settings = withDefaults(stored);
-  const logoUrl = await storedLogoUrl(settings.logo_path);
+  const common = { settings, clients, logoUrl, payment, verifiable };
+  if (stored) return { ...common, ...stored, document: computeTotals(stored.document) };
+
   let document: Document;
   let sourceNumber: string | null = null;
   let rectifies: RectifiedInvoice | null = null;
-  if (documentId !== null) {
-    ({ document, sourceNumber } = await loadWithLife(documentId));
-  } else if (source?.rectifying) {
+  if (source?.rectifying) {
     const original = await loadStored(source.documentId);
     document = rectifyingDocument(original, settings, verifiable);
     rectifies = { id: source.documentId, number: original.number, issue_date: original.issue_date };
@@ -177,17 +190,12 @@ async function openEditor(
   } else {
     document = newDocument(initialType, settings);
   }
-  const stateOfRecords =
-    documentId === null ? { records: NO_RECORDS, rectifies } : await loadRecords(document);
   return {
-    settings,
-    clients,
-    logoUrl,
-    payment,
+    ...common,
     document: computeTotals(document),
     sourceNumber,
-    verifiable,
-    ...stateOfRecords,
+    records: NO_RECORDS,
+    rectifies,
   };
 }
 
@@ -195,8 +203,9 @@ async function openEditor(
 async function saveCore(doc: Document): Promise<Document> {
   // A paid document whose day was cleared is paid today.
   const paid_date = doc.status === "paid" ? doc.paid_date || todayLocal() : doc.paid_date;
-  const saved = await saveDocument(computeTotals({ ...doc, paid_date }));
-  const life = await getDocumentLife(saved.id!);
+  const id = await storeDocument(computeTotals({ ...doc, paid_date }));
+  // Both reads go out together: the second does not wait for the first's answer.
+  const [saved, life] = await Promise.all([readBack(id), getDocumentLife(id)]);
   return computeTotals({
     ...saved,
     paid_date: life?.paid_date ?? null,
