@@ -68,13 +68,12 @@ GTask* unpark(Pacing& pacing) {
     return std::exchange(pacing.parked, nullptr);
 }
 
-gboolean on_parked_read_cancelled(GCancellable* cancellable, gpointer stream) {
+gboolean on_parked_read_cancelled(GCancellable*, gpointer stream) {
     GTask* task = unpark(pacing_of(stream));
     if (task != nullptr) {
         g_task_return_error_if_cancelled(task);
         g_object_unref(task);
     }
-    (void)cancellable;
     return G_SOURCE_REMOVE;
 }
 
