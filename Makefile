@@ -74,9 +74,10 @@ test-native:
 	ctest --test-dir $(E2E_DIR) --output-on-failure -j $(JOBS)
 
 # Every native suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer; at -O1 the
-# sanitized suites run several times faster than at -O0 and their stack traces stay readable.
+# sanitized suites run several times faster than at -O0 and their stack traces stay readable; line
+# tables (-g1) are all a report's trace needs, at a fraction of full debug information's build time.
 test-sanitizers: deps ui/dist/index.html
-	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DTALLIO_SANITIZE=ON \
+	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DTALLIO_SANITIZE=ON \
 		-DTALLIO_BUILD_TESTS=ON \
 		-DTALLIO_CRASH_KILLS=10 $(CMAKE_FLAGS)
 	cmake --build $(ASAN_DIR) -j $(JOBS) --target $(NATIVE_SUITES)

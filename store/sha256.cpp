@@ -4,15 +4,10 @@
 
 namespace tallio::store {
 
-namespace {
-
-struct DigestFree {
-    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
-};
-
-}  // namespace
-
 struct Sha256::Context {
+    struct DigestFree {
+        void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+    };
     std::unique_ptr<EVP_MD_CTX, DigestFree> digest{EVP_MD_CTX_new()};
 };
 

@@ -29,14 +29,15 @@ private:
 bool belongs_to_backup(std::string_view table) { return table.starts_with("_tallio_backup"); }
 
 // Table names come from the database's own catalogue; they are quoted as identifiers.
-std::string quoted(std::string_view name) {
+std::string quoted_identifier(std::string_view name) {
     std::string text = "\"";
     for (const char c : name) text += c == '"' ? std::string("\"\"") : std::string(1, c);
     return text + "\"";
 }
 
 Status add_table(sqlite3* db, const std::string& table, Digest& digest) {
-    auto rows = store::Statement::prepare(db, "SELECT * FROM " + quoted(table) + " ORDER BY rowid");
+    auto rows =
+        store::Statement::prepare(db, "SELECT * FROM " + quoted_identifier(table) + " ORDER BY rowid");
     if (!rows) return rows.failure();
     digest.add_field('T', table);
     sqlite3_stmt* statement = rows->get();
