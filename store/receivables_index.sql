@@ -1,4 +1,4 @@
--- TALLIO Local — the overview's receivables read from one index (v8)
+-- TALLIO Local — the overview's receivables read from one index (v7)
 -- Applied once by the SQL service's migrations, inside one transaction.
 --
 -- What is owed and what came in are sums over the sent and the paid invoices. The index holds every

@@ -77,7 +77,7 @@ protected:
 
 TEST_F(ReceivablesIndexMigration, IsRecordedAndLeavesTheDataAsItWas) {
     auto db = open_plain(file());
-    EXPECT_EQ(scalar(db.get(), "SELECT description FROM _tallio_migrations WHERE version = 8"),
+    EXPECT_EQ(scalar(db.get(), "SELECT description FROM _tallio_migrations WHERE version = 7"),
               "index_receivables");
     EXPECT_EQ(rows(db.get(), "SELECT id, number, status, total FROM documents ORDER BY id"),
               "1,F-1,sent,121.0|2,F-2,sent,60.5|3,F-3,sent,10.0|4,F-4,paid,30.0|5,P-1,sent,999.0|"
