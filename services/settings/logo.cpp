@@ -29,8 +29,14 @@ bool names_regular_file(const fs::path& path) {
 // A name in the logo's folder that no other import uses at the same time.
 fs::path temporary_name(const fs::path& stored) {
     static std::atomic<unsigned> sequence = 0;
-    return stored.parent_path() / ("." + stored.filename().string() + "." + std::to_string(::getpid()) + "-" +
-                                   std::to_string(sequence++) + ".tmp");
+    std::string name = ".";
+    name += stored.filename().string();
+    name += '.';
+    name += std::to_string(::getpid());
+    name += '-';
+    name += std::to_string(sequence++);
+    name += ".tmp";
+    return stored.parent_path() / name;
 }
 
 std::error_code last_error() { return {errno, std::generic_category()}; }

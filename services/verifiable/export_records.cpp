@@ -16,7 +16,9 @@ std::string file_of(std::string_view path, std::size_t n) {
     if (n == 0) return std::string(path);
     const std::filesystem::path chosen(path);
     std::filesystem::path file = chosen.parent_path() / chosen.stem();
-    file += "-" + std::to_string(n + 1) + chosen.extension().string();
+    file += '-';
+    file += std::to_string(n + 1);
+    file += chosen.extension();
     return file.string();
 }
 

@@ -74,8 +74,8 @@ bool is_valid_spanish_tax_id(std::string_view id) {
     const char first = id[0];
     if (digits(id.substr(0, 8))) return id[8] == person_letter(id.substr(0, 8));
     if (first == 'X' || first == 'Y' || first == 'Z') {
-        const std::string number =
-            std::string(1, static_cast<char>('0' + (first - 'X'))) + std::string(id.substr(1, 7));
+        std::string number(id.substr(0, 8));
+        number[0] = static_cast<char>('0' + (first - 'X'));
         return id[8] == person_letter(number);
     }
     if (first == 'K' || first == 'L' || first == 'M') return id[8] == person_letter(id.substr(1, 7));
