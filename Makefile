@@ -107,7 +107,9 @@ fuzz-run-%:
 		|| { tail -n 60 $(FUZZ_DIR)/$*.log; exit 1; }
 	@echo "fuzz: $* $$(grep -E '^stat::number_of_executed_units' $(FUZZ_DIR)/$*.log)"
 
-test-fuzz: fuzz
+# The test run's short pass starts every target at once: each still runs FUZZ_SECONDS, sharing the cores.
+test-fuzz: fuzz-build
+	@$(MAKE) --no-print-directory -j $(words $(FUZZ_TARGETS)) $(addprefix fuzz-run-,$(FUZZ_TARGETS))
 
 test-ui:
 	cd ui && npm run typecheck
