@@ -21,6 +21,18 @@ export default defineConfig({
   },
   test: {
     environment: "jsdom",
+    // One document and one module runner for all the files of a worker: jsdom and the libraries
+    // load once, not once per file. The setup file starts each file on a fresh page (see
+    // src/testing/freshPage.ts).
+    isolate: false,
+    server: {
+      deps: {
+        // Libraries whose state our modules set up when they load (the translation instance, the
+        // PDF writer's image format): evaluated again with our own modules for each file, as on a
+        // newly loaded page.
+        inline: ["i18next", "react-i18next", "jspdf"],
+      },
+    },
     setupFiles: ["./src/testing/setup.ts"],
     include: ["src/**/*.test.{ts,tsx}"],
     passWithNoTests: true,
