@@ -27,10 +27,9 @@ export default defineConfig({
     isolate: false,
     server: {
       deps: {
-        // Libraries whose state our modules set up when they load (the translation instance, the
-        // PDF writer's image format): evaluated again with our own modules for each file, as on a
-        // newly loaded page.
-        inline: ["i18next", "react-i18next", "jspdf"],
+        // The translation instance, which our modules set up when they load: evaluated again with
+        // them for each file, as on a newly loaded page.
+        inline: ["i18next", "react-i18next"],
       },
     },
     setupFiles: ["./src/testing/setup.ts"],
