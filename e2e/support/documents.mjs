@@ -8,11 +8,27 @@ const round2 = (x) => Math.round((x + Number.EPSILON) * 100) / 100;
 export const byText = (tag, text) =>
   By.xpath(`//${tag}[normalize-space(.)=${JSON.stringify(text)}]`);
 
+/**
+ * Clicks an element as a person does: once it is on screen and drawn. The editor's lines skip
+ * layout while out of view and are laid out at the next frame after they come into view, so
+ * before that frame a click finds nothing under the pointer.
+ */
+export async function clickDrawn(element) {
+  await element
+    .getDriver()
+    .executeAsyncScript(
+      "const [target, done] = arguments; target.scrollIntoView({ block: 'center' });" +
+        "requestAnimationFrame(() => requestAnimationFrame(() => done()));",
+      element,
+    );
+  await element.click();
+}
+
 /** Clicks the element once it is there and enabled, and returns it. */
 export async function click(driver, locator, timeoutMs = 20_000) {
   const element = await driver.wait(until.elementLocated(locator), timeoutMs);
   await driver.wait(until.elementIsEnabled(element), 60_000);
-  await element.click();
+  await clickDrawn(element);
   return element;
 }
 

@@ -13,7 +13,14 @@ export { virtualDisplay } from "./display.mjs";
 export { makeDirs, removeDirs, folderEnv, APP_ID } from "./dirs.mjs";
 export { PNG_2X2, JPEG_2X2 } from "./fixtures.mjs";
 export { openSection, sidebarLabels } from "./shell.mjs";
-export { storeInvoice, openPreview, previewSteps, click, byText } from "./documents.mjs";
+export {
+  storeInvoice,
+  openPreview,
+  previewSteps,
+  click,
+  clickDrawn,
+  byText,
+} from "./documents.mjs";
 export { xdotool, clickInWindow, pressInMainWindow } from "./xdotool.mjs";
 export { pageSizes, isA4Portrait, pdfsUnder, firstPageGrey } from "./pdf.mjs";
 export { axeViolations } from "./axe.mjs";

@@ -2,7 +2,14 @@ import assert from "node:assert/strict";
 
 import { By, Key, until } from "selenium-webdriver";
 
-import { appTest, byText, click, invokeInPage, openSection } from "../support/index.mjs";
+import {
+  appTest,
+  byText,
+  click,
+  clickDrawn,
+  invokeInPage,
+  openSection,
+} from "../support/index.mjs";
 
 // Texts as the page holds them, with no-break spaces as ordinary ones. Cells are read by their
 // text content: the driver reports an ellipsis-cut cell as empty.
@@ -14,7 +21,7 @@ async function waitForShell(driver) {
 
 /** Replaces a field's whole text and leaves it with Tab. */
 async function typeInto(element, value) {
-  await element.click();
+  await clickDrawn(element);
   await element.sendKeys(Key.chord(Key.CONTROL, "a"));
   await element.sendKeys(value, Key.TAB);
 }
