@@ -14,13 +14,14 @@ FUZZ_DIR := build/fuzz
 KILLS ?= 50
 FUZZ_SECONDS ?= 20
 
+LINT_CHECKS := lint-types lint-eslint lint-format lint-cpp
 NATIVE_SUITES := tallio_store_tests tallio_services_tests tallio_backup_tests tallio_host_tests tallio_crash_test
 FUZZ_TARGETS := $(basename $(notdir $(wildcard fuzz/*_fuzz.cpp)))
 # Sanitizer reports, leaks included, fail the run.
 SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: all deps ui build e2e-build package run test lint test-native test-sanitizers test-fuzz test-ui test-e2e \
+.PHONY: all deps ui build e2e-build package run test lint $(LINT_CHECKS) test-native test-sanitizers test-fuzz test-ui test-e2e \
 	test-package crash-test fuzz fuzz-build vitest bench format clean
 
 all: build
@@ -63,11 +64,18 @@ test:
 	@for stage in $(TEST_STAGES); do scripts/timed $$stage $(MAKE) --no-print-directory $$stage || exit 1; done
 
 # The page's types (translation keys included), ESLint (type-aware rules, hooks, import direction
-# and cycles), Prettier and clang-format, all checking only.
+# and cycles), Prettier and clang-format, all checking only; side by side, each one's output printed
+# whole when it ends.
 lint: deps
+	@$(MAKE) --no-print-directory -j $(JOBS) --output-sync=target $(LINT_CHECKS)
+
+lint-types:
 	cd ui && npm run typecheck
+lint-eslint:
 	cd ui && npm run lint
+lint-format:
 	cd ui && npm run format:check
+lint-cpp:
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.hpp')
 
 test-native:
@@ -107,7 +115,9 @@ fuzz-run-%:
 		|| { tail -n 60 $(FUZZ_DIR)/$*.log; exit 1; }
 	@echo "fuzz: $* $$(grep -E '^stat::number_of_executed_units' $(FUZZ_DIR)/$*.log)"
 
-test-fuzz: fuzz
+# The test run's short pass starts every target at once: each still runs FUZZ_SECONDS, sharing the cores.
+test-fuzz: fuzz-build
+	@$(MAKE) --no-print-directory -j $(words $(FUZZ_TARGETS)) $(addprefix fuzz-run-,$(FUZZ_TARGETS))
 
 test-ui:
 	cd ui && npm run typecheck

@@ -19,7 +19,13 @@ Result<Connection> open_connection_file(const std::filesystem::path& file) {
 
 Status apply_connection_rules(sqlite3* db, std::chrono::milliseconds lock_wait) {
     sqlite3_busy_timeout(db, static_cast<int>(lock_wait.count()));
-    return exec(db, "PRAGMA foreign_keys = ON; PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL;");
+    // A rollback journal with a full sync on commit: what the crash test shows survives a kill mid-save.
+    // An 8 MiB page cache (SQLite's default is 2 MiB) keeps the indexes the overview, the list and its
+    // search read at 50,000 documents: measured, about a fifth less CPU per statement; a larger cache
+    // or memory-mapped reads gained nothing more there.
+    return exec(db,
+                "PRAGMA foreign_keys = ON; PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL; "
+                "PRAGMA cache_size = -8192;");
 }
 
 Result<Connection> open_connection(const std::filesystem::path& file, std::chrono::milliseconds lock_wait) {

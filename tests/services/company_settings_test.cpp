@@ -193,6 +193,7 @@ TEST_F(HostDatabaseTest, CreatesTheFileWithTheConnectionRulesAndCreatesNoTables)
     EXPECT_EQ(pragma(db.value(), "PRAGMA foreign_keys"), "1");
     EXPECT_EQ(pragma(db.value(), "PRAGMA journal_mode"), "delete");
     EXPECT_EQ(pragma(db.value(), "PRAGMA synchronous"), "2");
+    EXPECT_EQ(pragma(db.value(), "PRAGMA cache_size"), "-8192");
     EXPECT_EQ(pragma(db.value(), "PRAGMA busy_timeout"), std::to_string(store::kHostLockWait.count()));
     EXPECT_EQ(query_text("SELECT count(*) FROM sqlite_schema"), "0");
 }

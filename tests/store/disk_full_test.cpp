@@ -19,7 +19,7 @@ using tallio::testing::call;
 using tallio::testing::execute;
 using tallio::testing::select;
 
-constexpr const char* kDb = "sqlite:app_data.db";
+using tallio::testing::kDb;
 
 // A tmpfs of `size` mounted on a folder for the test's duration; mounting needs root (or the
 // capability), and a test that cannot mount skips.

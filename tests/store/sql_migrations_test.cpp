@@ -9,7 +9,6 @@
 
 namespace {
 
-using nlohmann::json;
 using tallio::Result;
 using tallio::store::handle_and_wait;
 using tallio::store::Migration;

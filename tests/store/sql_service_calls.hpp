@@ -14,6 +14,9 @@
 
 namespace tallio::testing {
 
+// The address of the database the service tests load.
+inline constexpr const char* kDb = "sqlite:app_data.db";
+
 // Serves one command and waits for its reply, read back as a JSON value whose members keep the order
 // they were written in.
 inline Result<nlohmann::ordered_json> call(store::SqlService& service, store::SqlCommand command,

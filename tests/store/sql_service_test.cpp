@@ -26,7 +26,7 @@ using tallio::testing::scalar;
 using tallio::testing::select;
 using testing::HasSubstr;
 
-constexpr const char* kDb = "sqlite:app_data.db";
+using tallio::testing::kDb;
 
 // How many of this process's file descriptors refer to the file.
 int open_descriptors(const std::filesystem::path& file) {
