@@ -7,6 +7,8 @@
 #include "sql_service_calls.hpp"
 #include "support/temp_dir.hpp"
 
+// Named, so that its helpers do not meet those of the suite's other files in a batched build.
+namespace sql_batch_test {
 namespace {
 
 using json = nlohmann::ordered_json;
@@ -291,3 +293,4 @@ TEST_F(SqlBatchTest, BadArgumentsAreRefusedBeforeAnythingRuns) {
 }
 
 }  // namespace
+}  // namespace sql_batch_test
