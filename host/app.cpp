@@ -4,6 +4,7 @@
 #include <webkit2/webkit2.h>
 
 #include <filesystem>
+#include <future>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "host/dialog_service.hpp"
 #include "host/embedded_bundle.hpp"
 #include "host/gobject_ptr.hpp"
+#include "host/main_thread.hpp"
 #include "host/main_window.hpp"
 #include "host/resource_folder.hpp"
 #include "host/single_instance.hpp"
@@ -71,6 +73,36 @@ std::optional<std::filesystem::path> window_memory_file(const services::FolderRe
     return config.value() / "window.json";
 }
 
+// The database, opened and brought to the current schema on the SQL service's worker while the window
+// is built and its page loads. The window is shown, and host commands are served, once it is open.
+class DatabaseStart {
+public:
+    explicit DatabaseStart(store::SqlService& sql) : outcome_(opened_.get_future().share()) {
+        sql.handle(store::SqlCommand::load, nlohmann::json{{"db", services::kDatabaseAddress}},
+                   [this](Reply reply) {
+                       opened_.set_value(reply ? Status() : Status(reply.failure()));
+                       post_to_main_thread([this] { known_on_main_thread_ = true; });
+                   });
+    }
+    DatabaseStart(const DatabaseStart&) = delete;
+    DatabaseStart& operator=(const DatabaseStart&) = delete;
+
+    // Blocks until the opening has ended (the host's command worker waits here).
+    Status wait() const { return outcome_.get(); }
+
+    // On the main thread: runs the main loop (the page loads and may send commands meanwhile) until
+    // the opening has ended.
+    Status serve_until_open() {
+        while (!known_on_main_thread_) g_main_context_iteration(nullptr, TRUE);
+        return outcome_.get();
+    }
+
+private:
+    std::promise<Status> opened_;
+    std::shared_future<Status> outcome_;
+    bool known_on_main_thread_ = false;
+};
+
 }  // namespace
 
 int run() {
@@ -93,16 +125,13 @@ int run() {
     }
     auto sql = store::SqlService::create([&folders] { return services::app_config_dir(folders); },
                                          store::app_migrations());
-    if (auto preloaded = sql->preload(services::kDatabaseAddress); !preloaded) return stop(preloaded.error());
+    DatabaseStart database(*sql);
 
     const Bundle bundle(embedded_bundle());
     const AssetScope assets = asset_scope(folders);
     services::CommandDispatcher dispatcher(folders, [&sql](const std::function<Status()>& replace) {
         return sql->run_closed(services::kDatabaseAddress, replace);
     });
-    // Lays out the data folders before the bridge's worker takes the dispatcher over; the page asks again
-    // at its start and shows any failure itself.
-    (void)dispatcher.dispatch("ensure_app_data", nlohmann::json::object());
 
     GObjectPtr<WebKitWebContext> context(webkit_web_context_new());
     register_app_scheme(context.get(), bundle);
@@ -110,17 +139,40 @@ int run() {
 
     GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
     const Automation automation_mode = automation();
-    WindowMemory memory(window_memory_file(folders));
-    const MainWindow main_window =
-        open_main_window(context.get(), content.get(), automation_mode, [&](GtkWindow* window) {
-            memory.restore(window);
-            instance->adopt(window);
-        });
+    const MainWindow main_window = build_main_window(context.get(), content.get(), automation_mode);
+    // Kept apart from the window: a window closed before it was shown is gone by the time it is checked.
+    GtkWidget* window_left = GTK_WIDGET(main_window.window);
+    g_object_add_weak_pointer(G_OBJECT(window_left), reinterpret_cast<gpointer*>(&window_left));
     DialogService dialogs(main_window.window);
-    CommandBridge bridge(content.get(), main_window.view, dispatcher, *sql, dialogs);
+    // Once the database is open, the command worker first lays out the data folders (the setup hook); the
+    // page asks again at its start and shows any failure itself. A database that did not open fails
+    // every host command, and nothing is laid out.
+    CommandBridge bridge(content.get(), main_window.view, dispatcher, *sql, dialogs,
+                         [&database, &dispatcher]() -> Status {
+                             TALLIO_TRY_STATUS(database.wait());
+                             (void)dispatcher.dispatch("ensure_app_data", nlohmann::json::object());
+                             return Status();
+                         });
     if (automation_mode == Automation::driven) allow_automation(context.get(), main_window.view);
     load_entry_page(main_window);
 
+    const Status opened = database.serve_until_open();
+    if (window_left == nullptr) {
+        // Asked to end before there was anything to show.
+        sql->close_all();
+        return 0;
+    }
+    g_object_remove_weak_pointer(G_OBJECT(window_left), reinterpret_cast<gpointer*>(&window_left));
+    if (!opened) {
+        gtk_widget_destroy(window_left);
+        return stop(opened.error());
+    }
+
+    WindowMemory memory(window_memory_file(folders));
+    show_main_window(main_window, [&](GtkWindow* window) {
+        memory.restore(window);
+        instance->adopt(window);
+    });
     std::thread start_backup([&folders] { back_up_if_due(folders); });
     const int status = instance->serve();
     memory.save();

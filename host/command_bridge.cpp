@@ -22,8 +22,9 @@ constexpr const char* kHandlerName = "tallio";
 
 CommandBridge::CommandBridge(WebKitUserContentManager* content, WebKitWebView* view,
                              services::CommandDispatcher& dispatcher, store::SqlService& sql,
-                             DialogService& dialogs)
+                             DialogService& dialogs, HostStart host_start)
     : dispatcher_(dispatcher), sql_(sql), dialogs_(dialogs), content_(content), view_(view) {
+    host_worker_.post([this, host_start = std::move(host_start)] { host_ready_ = host_start(); });
     WebKitUserScript* script =
         webkit_user_script_new(std::string(kBridgeScript).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
@@ -79,6 +80,7 @@ void CommandBridge::serve(WebKitUserContentManager* content, JSCValue* message, 
 }
 
 Reply CommandBridge::dispatch_host_command(const std::string& command, const json& args) {
+    if (!host_ready_) return host_ready_.failure();
     try {
         return dispatcher_.dispatch(command, args);
     } catch (const std::exception& error) {

@@ -3,6 +3,7 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 
 #include "host/dialog_service.hpp"
@@ -21,9 +22,15 @@ namespace tallio::host {
 // parked reply on the main thread when it is done.
 class CommandBridge {
 public:
-    // Injects the bridge into the pages of `view`, which must have been built with `content`.
+    // Runs on the host worker before any host command; when it fails, every host command fails with its
+    // message instead of running.
+    using HostStart = std::function<Status()>;
+
+    // Injects the bridge into the pages of `view`, which must have been built with `content`. The page
+    // may send commands at once: host commands wait for `host_start`.
     CommandBridge(WebKitUserContentManager* content, WebKitWebView* view,
-                  services::CommandDispatcher& dispatcher, store::SqlService& sql, DialogService& dialogs);
+                  services::CommandDispatcher& dispatcher, store::SqlService& sql, DialogService& dialogs,
+                  HostStart host_start);
     ~CommandBridge();
     CommandBridge(const CommandBridge&) = delete;
     CommandBridge& operator=(const CommandBridge&) = delete;
@@ -37,6 +44,8 @@ private:
     void run_service(PendingReply& reply, Start start);
     // Runs on the host worker; an exception becomes the command's failure.
     Reply dispatch_host_command(const std::string& command, const nlohmann::json& args);
+    // What `host_start` answered; touched on the host worker only.
+    Status host_ready_;
     void answer_parked(std::uint64_t id, const Reply& reply);
     // Answers the parked reply from any thread, through the main loop.
     void answer_parked_later(std::uint64_t id, Reply reply);

@@ -53,19 +53,29 @@ gboolean offer_page_setup(WebKitWebView*, WebKitPrintOperation* operation, gpoin
 
 // Asked to end (by the session, or Ctrl+C in a terminal), the program closes its window as the
 // user would, so what follows a close (the window's geometry kept, the database closed) still runs.
+// A window not shown yet has nothing to close as the user would: it goes at once.
 gboolean close_window(gpointer window) {
-    gtk_window_close(GTK_WINDOW(window));
+    if (gtk_widget_get_realized(GTK_WIDGET(window))) {
+        gtk_window_close(GTK_WINDOW(window));
+    } else {
+        gtk_widget_destroy(GTK_WIDGET(window));
+    }
     return G_SOURCE_CONTINUE;
 }
 
 }  // namespace
 
-MainWindow open_main_window(WebKitWebContext* context, WebKitUserContentManager* content,
-                            Automation automation, const std::function<void(GtkWindow*)>& before_showing) {
+MainWindow build_main_window(WebKitWebContext* context, WebKitUserContentManager* content,
+                             Automation automation) {
     WebKitSettings* settings = webkit_settings_new();
     webkit_settings_set_enable_javascript(settings, TRUE);
     // The build that tests drive is also the developers' build: it offers the web inspector.
     webkit_settings_set_enable_developer_extras(settings, automation != Automation::off);
+    // The page is flat forms, tables and A4 sheets: drawn on the CPU, it looks the same, while
+    // compositing it through OpenGL kept a second copy of the window's layers (where only a software
+    // renderer exists, as under a virtual display, that was a quarter of the program's memory, and its
+    // first frame took several times longer).
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
     auto* view = WEBKIT_WEB_VIEW(g_object_new(
         WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, "settings", settings,
@@ -85,11 +95,13 @@ MainWindow open_main_window(WebKitWebContext* context, WebKitUserContentManager*
     g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_widget_destroy), window);
     g_unix_signal_add(SIGTERM, close_window, window);
     g_unix_signal_add(SIGINT, close_window, window);
-
-    before_showing(window);
-    gtk_widget_show_all(GTK_WIDGET(window));
-    gtk_widget_grab_focus(GTK_WIDGET(view));
     return MainWindow{window, view};
+}
+
+void show_main_window(const MainWindow& main_window, const std::function<void(GtkWindow*)>& before_showing) {
+    before_showing(main_window.window);
+    gtk_widget_show_all(GTK_WIDGET(main_window.window));
+    gtk_widget_grab_focus(GTK_WIDGET(main_window.view));
 }
 
 void load_entry_page(const MainWindow& main_window) {

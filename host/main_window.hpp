@@ -20,10 +20,14 @@ enum class Automation {
     driven,     // a test build launched by WebKitWebDriver
 };
 
-// Creates and shows the window, still empty. `before_showing` may place the window and hand it to
-// the application first; the application's loop ends when it is closed.
-MainWindow open_main_window(WebKitWebContext* context, WebKitUserContentManager* content,
-                            Automation automation, const std::function<void(GtkWindow*)>& before_showing);
+// Creates the window with its web view, still empty and not yet shown: the view can start loading
+// (and its web process can start) while the rest of the program gets ready.
+MainWindow build_main_window(WebKitWebContext* context, WebKitUserContentManager* content,
+                             Automation automation);
+
+// Shows the window. `before_showing` may place the window and hand it to the application first; the
+// application's loop ends when it is closed.
+void show_main_window(const MainWindow& main_window, const std::function<void(GtkWindow*)>& before_showing);
 
 // Starts loading the embedded entry page into the window.
 void load_entry_page(const MainWindow& main_window);

@@ -2,12 +2,36 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
 
 #include "services/folders.hpp"
 #include "store/connection.hpp"
 #include "store/result.hpp"
+#include "store/statement.hpp"
 
 namespace tallio::services {
+
+// One use of a statement kept by HostDatabase: stepping it reads (or writes) as usual, and when the use
+// ends the statement is reset with its bindings cleared, so that no read stays open between commands.
+class KeptStatementUse {
+public:
+    explicit KeptStatementUse(sqlite3_stmt* statement) : statement_(statement) {}
+    ~KeptStatementUse() {
+        sqlite3_reset(statement_);
+        sqlite3_clear_bindings(statement_);
+    }
+    KeptStatementUse(const KeptStatementUse&) = delete;
+    KeptStatementUse& operator=(const KeptStatementUse&) = delete;
+
+    sqlite3_stmt* get() const { return statement_; }
+    // Steps once: true when a row is ready, false at the end; a failure carries the engine's message.
+    Result<bool> step();
+
+private:
+    sqlite3_stmt* statement_;
+};
 
 // The host commands' way into the database: the configuration folder's app_data.db, created when
 // missing (no tables: the SQL service applies the schema), with the host's connection rules. The
@@ -25,14 +49,24 @@ public:
 
     const FolderResolver& folders() const { return folders_; }
 
+    // `sql` (one statement) prepared on the open connection the first time it is asked for, and kept
+    // with the connection for the commands that run often. Failures: those of connection(), or the
+    // engine's message when `sql` does not prepare.
+    Result<sqlite3_stmt*> kept_statement(std::string_view sql);
+
     // Closes the kept connection (before its file is replaced); the next use opens it again.
-    void close() { connection_.reset(); }
+    void close() {
+        kept_.clear();
+        connection_.reset();
+    }
 
 private:
     const FolderResolver& folders_;
     const std::chrono::milliseconds lock_wait_;
     std::filesystem::path file_;
     store::Connection connection_;
+    // Prepared on `connection_`, by their text; declared after it, so they are finalised first.
+    std::map<std::string, store::Statement, std::less<>> kept_;
 };
 
 }  // namespace tallio::services

@@ -151,15 +151,18 @@ Status bind_settings(store::Statement& statement, const CompanySettings& s) {
 
 }  // namespace
 
+// Read on every start and by most screens: the statement is prepared once and kept with the connection.
 Result<std::optional<CompanySettings>> get_company_settings(HostDatabase& database) {
-    auto db = database.connection();
-    if (!db) return db.failure();
-    auto query = store::Statement::prepare(db.value(), kSelect);
-    if (!query) return fail("get_company_settings: " + query.error());
-    auto row = query->step();
+    // A connection that does not open fails with its own message; a statement that does not prepare, with
+    // the command's name before the engine's.
+    if (auto db = database.connection(); !db) return db.failure();
+    auto kept = database.kept_statement(kSelect);
+    if (!kept) return fail("get_company_settings: " + kept.error());
+    KeptStatementUse query(kept.value());
+    auto row = query.step();
     if (!row) return fail("get_company_settings: " + row.error());
     if (!row.value()) return std::optional<CompanySettings>();
-    auto settings = read_row(query->get());
+    auto settings = read_row(query.get());
     if (!settings) return fail("get_company_settings: " + settings.error());
     return std::optional<CompanySettings>(std::move(settings).value());
 }

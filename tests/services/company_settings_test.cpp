@@ -174,6 +174,47 @@ TEST_F(SettingsStore, ASaveGivesUpWhenTheLockOutlastsTheWait) {
     EXPECT_EQ(query_text("SELECT company_name FROM company_settings"), "");
 }
 
+// The read keeps its prepared statement between calls; that must neither hold the file's lock (a write of
+// another connection, which waits for no lock here, would fail) nor return what was read before.
+TEST_F(SettingsStore, RepeatedReadsHoldNoLockAndSeeEveryWriteInBetween) {
+    for (const std::string name : {"First", "Second", "Third"}) {
+        auto writer = connect();
+        ASSERT_EQ(sqlite3_exec(writer.get(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK)
+            << name;
+        const std::string update = "UPDATE company_settings SET company_name = '" + name + "'; COMMIT";
+        ASSERT_EQ(sqlite3_exec(writer.get(), update.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << name;
+        auto stored = get_company_settings(database_);
+        ASSERT_TRUE(stored) << name << ": " << stored.error();
+        EXPECT_EQ(stored.value()->company_name, name);
+    }
+}
+
+TEST_F(SettingsStore, AReadThatFailedWorksAgainOnceTheTableIsBack) {
+    execute("UPDATE company_settings SET company_name = 'Back again'");
+    ASSERT_TRUE(get_company_settings(database_));
+    execute("ALTER TABLE company_settings RENAME TO settings_aside");
+    EXPECT_EQ(get_company_settings(database_).error(),
+              "get_company_settings: no such table: company_settings");
+    execute("ALTER TABLE settings_aside RENAME TO company_settings");
+    auto stored = get_company_settings(database_);
+    ASSERT_TRUE(stored) << stored.error();
+    EXPECT_EQ(stored.value()->company_name, "Back again");
+}
+
+// A restore closes the connection, replaces the file and lets the next command open it again: the next
+// read comes from the new file, not from a statement kept on the old one.
+TEST_F(SettingsStore, AfterTheConnectionClosesReadsComeFromTheFileNowInPlace) {
+    execute("UPDATE company_settings SET company_name = 'Old file'");
+    ASSERT_EQ(get_company_settings(database_).value()->company_name, "Old file");
+    database_.close();
+    fs::remove(database_path());
+    create_database();
+    execute("UPDATE company_settings SET company_name = 'New file'");
+    auto stored = get_company_settings(database_);
+    ASSERT_TRUE(stored) << stored.error();
+    EXPECT_EQ(stored.value()->company_name, "New file");
+}
+
 using HostDatabaseTest = ServicesTest;
 
 // One SQL text per setting, so a failing check names the setting.

@@ -24,9 +24,9 @@ interface ImageObject {
 
 type ImageProcessor = (data: Uint8Array, index: number, alias: string) => ImageObject;
 
+/** Installs the format's processor, replacing any earlier one: it reads this module's sizes. */
 function registerFormat(api: object): void {
   const plugins = api as Record<string, ImageProcessor | undefined>;
-  if (plugins[`process${FORMAT}`]) return;
   plugins[`process${FORMAT}`] = (data, index, alias) => {
     const size = encodedSizes.get(data);
     if (!size) throw new Error("unknown page image");

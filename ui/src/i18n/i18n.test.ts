@@ -66,11 +66,16 @@ describe("look-up", () => {
   });
 
   it("falls back to Spanish for a key the current language lacks", async () => {
-    i18n.addResource("es", "translation", "probe.only_spanish", "solo en español");
-    await switchLanguage("pt");
-    // The key exists only since the line above, so the tables' key type does not know it.
-    const probe = "probe.only_spanish" as TranslationKey;
-    expect(i18n.t(probe)).toBe("solo en español");
+    // In a namespace of its own, taken away again: the tables themselves stay as they are.
+    i18n.addResource("es", "probe", "only_spanish", "solo en español");
+    try {
+      await switchLanguage("pt");
+      // The key exists only since the line above, so the tables' key type does not know it.
+      const probe = "probe:only_spanish" as TranslationKey;
+      expect(i18n.t(probe)).toBe("solo en español");
+    } finally {
+      i18n.removeResourceBundle("es", "probe");
+    }
   });
 });
 

@@ -7,19 +7,24 @@ import {
   restoreContrastChoice,
 } from "./contrast";
 
+/**
+ * Who listens for changes of the system's setting. The module subscribes once in a page's life, in
+ * whichever test first makes it follow the system, so the listeners outlive each test's stand-in.
+ */
+const systemListeners = new Set<() => void>();
+
 /** A system whose contrast setting the test changes. */
 function systemContrast(initiallyMore: boolean) {
   let more = initiallyMore;
-  const listeners = new Set<() => void>();
   vi.stubGlobal("matchMedia", (query: string) => ({
     get matches() {
       return query === "(prefers-contrast: more)" && more;
     },
-    addEventListener: (_: string, listener: () => void) => listeners.add(listener),
+    addEventListener: (_: string, listener: () => void) => systemListeners.add(listener),
   }));
   return (next: boolean) => {
     more = next;
-    for (const listener of listeners) listener();
+    for (const listener of systemListeners) listener();
   };
 }
 
