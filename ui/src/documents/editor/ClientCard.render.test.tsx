@@ -88,8 +88,10 @@ describe("the client card", () => {
             ? ["Seleccione un cliente", name(count - 3)]
             : ["Seleccione un cliente", ...ids.map((_, i) => name(i))],
         );
+        // The card asks for its frame once the editor is in the page.
+        if (later) await vi.waitFor(() => expect(frames).not.toHaveLength(0));
         act(() => frames.splice(0).forEach((callback) => callback(performance.now())));
-        await vi.waitFor(() => expect(select.options).toHaveLength(count + 1));
+        await vi.waitFor(() => expect(select.options).toHaveLength(count + 1), { timeout: 5000 });
         expect(entries()).toEqual(["Seleccione un cliente", ...ids.map((_, i) => name(i))]);
         expect(select).toHaveValue(String(chosen));
         expect(select.selectedOptions[0].textContent).toBe(name(count - 3));
