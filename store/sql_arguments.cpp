@@ -1,14 +1,14 @@
 #include "store/sql_arguments.hpp"
 
-#include <string>
+#include <utility>
 
 namespace tallio::store {
 
-ArgumentReader sql_arguments(const nlohmann::json& args) {
-    return ArgumentReader(args, NullMeans::absent, [](const ArgumentFault& fault) {
-        if (fault.found == nullptr) return fail("missing argument: " + std::string(fault.key));
-        return fail("invalid argument " + std::string(fault.key) + ": expected " +
-                    std::string(fault.expected));
+ArgumentReader sql_arguments(const nlohmann::json& args, std::string prefix) {
+    return ArgumentReader(args, NullMeans::absent, [prefix = std::move(prefix)](const ArgumentFault& fault) {
+        const std::string key = prefix + std::string(fault.key);
+        if (fault.found == nullptr) return fail("missing argument: " + key);
+        return fail("invalid argument " + key + ": expected " + std::string(fault.expected));
     });
 }
 

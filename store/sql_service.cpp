@@ -10,6 +10,7 @@
 #include "store/database_open.hpp"
 #include "store/database_worker.hpp"
 #include "store/sql_arguments.hpp"
+#include "store/sql_batch.hpp"
 #include "store/statement_runner.hpp"
 
 namespace tallio::store {
@@ -44,6 +45,8 @@ public:
                 return run(args, run_execute, std::move(done));
             case SqlCommand::select:
                 return run(args, run_select, std::move(done));
+            case SqlCommand::batch:
+                return batch(args, std::move(done));
             case SqlCommand::close:
                 return close(args, std::move(done));
         }
@@ -135,19 +138,36 @@ private:
         if (!query) return done(query.failure());
         auto values = read.optional_array("values", "an array");
         if (!values) return done(values.failure());
+        on_connection(std::move(db.value()), std::move(done),
+                      [runner, query = std::move(query.value()), values = std::move(values.value())](
+                          sqlite3* connection) { return reply_of(runner(connection, query, values)); });
+    }
 
+    void batch(const json& args, Completion done) {
+        auto db = sql_arguments(args).text("db", "text");
+        if (!db) return done(db.failure());
+        auto statements = read_batch(args);
+        if (!statements) return done(statements.failure());
+        on_connection(std::move(db.value()), std::move(done),
+                      [statements = std::move(statements.value())](sqlite3* connection) {
+                          return reply_of(run_batch(connection, statements));
+                      });
+    }
+
+    // Queues `work` on the database's worker, which answers with what it returns; a database that is not
+    // loaded (or was closed before the work's turn) is refused.
+    void on_connection(std::string db, Completion done, std::function<Reply(sqlite3*)> work) {
         std::unique_lock lock(mutex_);
-        const auto found = open_.find(db.value());
+        const auto found = open_.find(db);
         if (found == open_.end()) {
             lock.unlock();
-            return done(not_loaded(db.value()));
+            return done(not_loaded(db));
         }
-        found->second->post([runner, db = std::move(db.value()), query = std::move(query.value()),
-                             values = std::move(values.value()),
-                             done = std::move(done)](Connection& connection) {
-            if (!connection) return done(not_loaded(db));
-            done(reply_of(runner(connection.get(), query, values)));
-        });
+        found->second->post(
+            [db = std::move(db), work = std::move(work), done = std::move(done)](Connection& connection) {
+                if (!connection) return done(not_loaded(db));
+                done(work(connection.get()));
+            });
     }
 
     // Queued statements of the database still run; later requests find it closed.

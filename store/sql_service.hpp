@@ -31,7 +31,7 @@ using MigrationTable = std::map<std::string, std::vector<Migration>>;
 using FolderSource = std::function<Result<std::filesystem::path>()>;
 
 // The page's SQL commands ("plugin:sql|load" …).
-enum class SqlCommand { load, execute, select, close };
+enum class SqlCommand { load, execute, select, batch, close };
 
 // The page's SQL service: the SQL commands over JSON arguments.
 // Statements run on one worker thread per database, in arrival order.
@@ -54,6 +54,8 @@ public:
     //   load    opens `db` ("sqlite:NAME" in the configuration folder) → the identifier it is held under;
     //   execute runs one statement → [rowsAffected, lastInsertId];
     //   select  runs one statement → [{column: value, ...}, ...];
+    //   batch   runs `statements` [{query, values, select}, ...] as one write group, all or none
+    //           (store/sql_batch.hpp) → each statement's answer, as execute or select gives it;
     //   close   closes `db` after its queued statements → whether it was open.
     // Placeholders "$N" / "?N" take the N-th element of `values`.
     virtual void handle(SqlCommand command, const nlohmann::json& args, Completion done) = 0;

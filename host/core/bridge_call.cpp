@@ -15,10 +15,11 @@ struct Grant {
 };
 
 // The service commands the main window's pages may call. The host's own commands need no grant.
-const std::array<Grant, 7> kPermissionSet{{
+const std::array<Grant, 8> kPermissionSet{{
     {"plugin:sql|load", store::SqlCommand::load},
     {"plugin:sql|execute", store::SqlCommand::execute},
     {"plugin:sql|select", store::SqlCommand::select},
+    {"plugin:sql|batch", store::SqlCommand::batch},
     {"plugin:sql|close", store::SqlCommand::close},
     {"plugin:dialog|open", DialogCommand::open},
     {"plugin:dialog|save", DialogCommand::save},

@@ -43,7 +43,7 @@ public:
 private:
     int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
 
-    Result<OrderedJson> execute(const char* role, json values = json::array()) {
+    Result<OrderedJson> execute(const char* role, json values) {
         auto reply = store::handle_and_wait(
             *sql_, store::SqlCommand::execute,
             {{"db", kDb}, {"query", statements_.at(role)}, {"values", std::move(values)}});
@@ -57,6 +57,24 @@ private:
         return OrderedJson::parse(rows.value().text);
     }
 
+    // One statement of a save, by its role.
+    json statement(const char* role, json values, bool rows = false) const {
+        return {{"query", statements_.at(role)}, {"values", std::move(values)}, {"select", rows}};
+    }
+
+    // A save as the page sends it: one batch, its writes and then the reads of the document as stored.
+    Result<OrderedJson> save(json writes, const json& id) {
+        for (const char* read : {"readDocument", "readLines", "readLife"}) {
+            writes.push_back(statement(read, {id}, true));
+        }
+        progress_.writing = 1;
+        auto reply = store::handle_and_wait(*sql_, store::SqlCommand::batch,
+                                            {{"db", kDb}, {"statements", std::move(writes)}});
+        progress_.writing = 0;
+        if (!reply) return reply.failure();
+        return OrderedJson::parse(reply.value().text);
+    }
+
     // The 15 document values in the page's column order.
     json document_values(const std::string& type, const std::string& number) {
         const double subtotal = pick(1, 100000) / 100.0;
@@ -65,26 +83,12 @@ private:
                             subtotal * 1.21});
     }
 
-    // BEGIN IMMEDIATE, the group, COMMIT; ROLLBACK when a statement fails, as the page does.
-    template <typename Group>
-    bool in_transaction(Group group) {
-        progress_.writing = 1;
-        bool done = execute("begin").ok();
-        if (done) {
-            done = group() && execute("commit").ok();
-            if (!done) (void)execute("rollback");
-        }
-        progress_.writing = 0;
-        return done;
-    }
-
-    bool insert_lines(std::int64_t id) {
+    void add_lines(json& writes, const json& id) {
         const int lines = pick(1, 4);
         for (int position = 0; position < lines; ++position) {
-            if (!execute("insertItem", {id, position, "line " + std::to_string(position), 1, 2.5, 2.5}))
-                return false;
+            writes.push_back(
+                statement("insertItem", {id, position, "line " + std::to_string(position), 1, 2.5, 2.5}));
         }
-        return true;
     }
 
     void save_new(const std::string& type) {
@@ -96,16 +100,14 @@ private:
         const std::string number = pick(0, 4) > 0 ? settings[0]["p"].get<std::string>() +
                                                         std::to_string(settings[0]["n"].get<std::int64_t>())
                                                   : "X-" + std::to_string(pick(1, 1000000));
-        std::int64_t id = 0;
-        const bool saved = in_transaction([&] {
-            auto inserted = execute("insertDocument", document_values(type, number));
-            if (!inserted) return false;
-            id = inserted.value()[1].get<std::int64_t>();
-            return execute(invoice ? "advanceInvoiceCounter" : "advanceQuoteCounter", {number}).ok() &&
-                   insert_lines(id) && execute("writeLife", {id, nullptr, nullptr}).ok();
-        });
-        if (saved) {
-            progress_.last_committed_id = id;
+        const json id = statements_.at("newDocumentId");
+        json writes =
+            json::array({statement("insertDocument", document_values(type, number)),
+                         statement(invoice ? "advanceInvoiceCounter" : "advanceQuoteCounter", {number})});
+        add_lines(writes, id);
+        writes.push_back(statement("writeLife", {id, nullptr, nullptr}));
+        if (auto saved = save(std::move(writes), id)) {
+            progress_.last_committed_id = saved.value()[0][1].get<std::int64_t>();
             ++progress_.groups_committed;
         }
     }
@@ -117,11 +119,10 @@ private:
         json values =
             document_values(rows[0]["type"].get<std::string>(), rows[0]["number"].get<std::string>());
         values.push_back(id);
-        const bool saved = in_transaction([&] {
-            return execute("updateDocument", values).ok() && execute("deleteItems", {id}).ok() &&
-                   insert_lines(id) && execute("writeLifeStored", {id, nullptr}).ok();
-        });
-        if (saved) ++progress_.groups_committed;
+        json writes = json::array({statement("updateDocument", values), statement("deleteItems", {id})});
+        add_lines(writes, id);
+        writes.push_back(statement("writeLifeStored", {id, nullptr}));
+        if (save(std::move(writes), id)) ++progress_.groups_committed;
     }
 
     void remove() {

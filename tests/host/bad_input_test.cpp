@@ -23,7 +23,7 @@ constexpr const char* kPage = "tallio://localhost/index.html";
 constexpr std::size_t kTenMegabytes = 10 * 1024 * 1024;
 constexpr int kNestingDepth = 100000;
 
-enum class Kind { text, bytes, object, values, flag, integer };
+enum class Kind { text, bytes, object, values, flag, integer, statements };
 
 struct Command {
     const char* name;
@@ -67,6 +67,18 @@ std::vector<std::string> wrong_types(Kind kind) {
             return {"\"true\"", "1", "0", "[]", "{}"};
         case Kind::integer:
             return {"\"1\"", "1.5", "1.0", "1e30", "18446744073709551615", "true", "[]", "{}"};
+        case Kind::statements:
+            return {"\"x\"", "{}", "[1]", "[null]", "[{}]", "[{\"query\": 5}]",
+                    "[{\"query\": \"SELECT 1\", \"values\": {}}]",
+                    "[{\"query\": \"SELECT 1\", \"select\": \"yes\"}]",
+                    "[{\"query\": \"SELECT $1\", \"values\": [[1]]}]",
+                    "[{\"query\": \"SELECT $1\", \"values\": [{\"lastInsertIdOf\": 0}]}]",
+                    "[{\"query\": \"COMMIT\"}]",
+                    // A statement that writes, then a bad one: the write is undone with the batch.
+                    "[{\"query\": \"INSERT INTO clients (name) VALUES ('w')\"}, {\"query\": \"COMMIT\"}]",
+                    "[{\"query\": \"INSERT INTO clients (name) VALUES ('w')\"}, {\"query\": \"SELECT $1\", "
+                    "\"values\": [{\"lastInsertIdOf\": 1}]}]",
+                    "[{\"query\": \"INSERT INTO clients (name) VALUES ('w')\"}, 7]"};
     }
     return {};
 }
@@ -119,6 +131,9 @@ protected:
             {"plugin:sql|select",
              {{"db", db}, {"query", quoted("SELECT $1")}, {"values", "[1]"}},
              {{"db", Kind::text}, {"query", Kind::text}, {"values", Kind::values}}},
+            {"plugin:sql|batch",
+             {{"db", db}, {"statements", "[{\"query\": " + insert + R"(, "values": ["written"]}])"}},
+             {{"db", Kind::text}, {"statements", Kind::statements}}},
             {"plugin:sql|close", {{"db", db}}, {{"db", Kind::text}}, {"db 10 MB"}},
             {"get_verifiable_settings", {}, {}},
             {"set_verifiable_settings", {{"enabled", "true"}}, {{"enabled", Kind::flag}}},

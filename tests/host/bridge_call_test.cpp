@@ -25,6 +25,7 @@ TEST(BridgeCall, RoutesHostAndGrantedServiceCommands) {
         {"plugin:sql|load", SqlCommand::load},
         {"plugin:sql|execute", SqlCommand::execute},
         {"plugin:sql|select", SqlCommand::select},
+        {"plugin:sql|batch", SqlCommand::batch},
         {"plugin:sql|close", SqlCommand::close},
         {"plugin:dialog|open", DialogCommand::open},
         {"plugin:dialog|save", DialogCommand::save},

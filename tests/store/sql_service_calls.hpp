@@ -40,6 +40,12 @@ inline Result<nlohmann::ordered_json> select(store::SqlService& service, std::st
                 {{"db", db}, {"query", std::move(query)}, {"values", std::move(values)}});
 }
 
+// A batch of statements, each {query, values, select}, run as one write group.
+inline Result<nlohmann::ordered_json> batch(store::SqlService& service, std::string_view db,
+                                            nlohmann::json statements) {
+    return call(service, store::SqlCommand::batch, {{"db", db}, {"statements", std::move(statements)}});
+}
+
 // A plain connection to a database file, outside the service, with the search function the search
 // keys' triggers call.
 inline store::Connection open_plain(const std::filesystem::path& file) {

@@ -1,4 +1,5 @@
 export {
+  CLIENT_BY_ID,
   clientChoices,
   countClients,
   deleteClient,

@@ -128,13 +128,13 @@ export async function searchClients(text: string, page: ClientPage = {}): Promis
   );
 }
 
+/** One client with every stored detail, by its id ($1). */
+export const CLIENT_BY_ID = `SELECT id, name, tax_id, address, email, phone, notes, created_at, updated_at FROM clients WHERE id = $1`;
+
 /** One client with every stored detail; null when there is none with that id. */
 export async function getClient(id: number): Promise<Client | null> {
   const db = await getDatabase();
-  const [row] = await db.select<Client>(
-    `SELECT id, name, tax_id, address, email, phone, notes, created_at, updated_at FROM clients WHERE id = $1`,
-    [id],
-  );
+  const [row] = await db.select<Client>(CLIENT_BY_ID, [id]);
   return row ?? null;
 }
 

@@ -34,14 +34,21 @@ function draft(type: DocumentType, number: string): Document {
   return computeTotals({ ...newDocument(type, defaultSettings()), number, items });
 }
 
-/** The statements of the page's write commands since the last call, in order. */
-function writes(): string[] {
+/** The page's write requests since the last call, in order: each one's statements. */
+function writes(): { query: string; values: unknown[] }[][] {
   const sent = host.calls
-    .filter((call) => call.cmd === "plugin:sql|execute")
-    .map((call) => String(call.args.query));
+    .filter((call) => call.cmd === "plugin:sql|batch" || call.cmd === "plugin:sql|execute")
+    .map((call) =>
+      call.cmd === "plugin:sql|batch"
+        ? (call.args.statements as { query: string; values: unknown[] }[])
+        : [{ query: String(call.args.query), values: call.args.values as unknown[] }],
+    );
   host.calls.length = 0;
   return sent;
 }
+
+const queries = (requests: { query: string }[][]) =>
+  requests.map((statements) => statements.map((statement) => statement.query));
 
 it("the crash test's statements are the page's document writes", async () => {
   const invoice = await saveDocument(draft("invoice", "F-1"));
@@ -56,47 +63,45 @@ it("the crash test's statements are the page's document writes", async () => {
   const remove = writes();
 
   // A new document with one line, a stored one saved again with one line, a save refused (its
-  // number is taken), and a deletion. The crash test writes several lines with the one-line statement.
+  // number is taken), and a deletion. Each save is one request: its writes, then the reads of the
+  // document as stored. The crash test writes several lines with the one-line statement.
+  const [saved] = newInvoice;
   const actual = {
-    begin: newInvoice[0],
-    insertDocument: newInvoice[1],
-    advanceInvoiceCounter: newInvoice[2],
-    advanceQuoteCounter: newQuote[2],
-    insertItem: newInvoice[3],
-    writeLife: newInvoice[4],
-    writeLifeStored: resave[4],
-    commit: newInvoice[5],
-    rollback: refused[2],
-    updateDocument: resave[1],
-    deleteItems: resave[2],
-    deleteDocument: remove[0],
+    insertDocument: saved[0].query,
+    advanceInvoiceCounter: saved[1].query,
+    advanceQuoteCounter: newQuote[0][1].query,
+    insertItem: saved[2].query,
+    writeLife: saved[3].query,
+    readDocument: saved[4].query,
+    readLines: saved[5].query,
+    readLife: saved[6].query,
+    // How the statements after the insert name the new document.
+    newDocumentId: saved[2].values[0],
+    writeLifeStored: resave[0][3].query,
+    updateDocument: resave[0][0].query,
+    deleteItems: resave[0][1].query,
+    deleteDocument: remove[0][0].query,
   };
-  expect(newInvoice).toEqual([
-    actual.begin,
-    actual.insertDocument,
-    actual.advanceInvoiceCounter,
-    actual.insertItem,
-    actual.writeLife,
-    actual.commit,
+  const reads = [actual.readDocument, actual.readLines, actual.readLife];
+  const newDocument = (counter: string) => [
+    [actual.insertDocument, counter, actual.insertItem, actual.writeLife, ...reads],
+  ];
+  expect(queries(newInvoice)).toEqual(newDocument(actual.advanceInvoiceCounter));
+  expect(queries(newQuote)).toEqual(newDocument(actual.advanceQuoteCounter));
+  expect(queries(resave)).toEqual([
+    [
+      actual.updateDocument,
+      actual.deleteItems,
+      actual.insertItem,
+      actual.writeLifeStored,
+      ...reads,
+    ],
   ]);
-  expect(newQuote).toEqual([
-    actual.begin,
-    actual.insertDocument,
-    actual.advanceQuoteCounter,
-    actual.insertItem,
-    actual.writeLife,
-    actual.commit,
-  ]);
-  expect(resave).toEqual([
-    actual.begin,
-    actual.updateDocument,
-    actual.deleteItems,
-    actual.insertItem,
-    actual.writeLifeStored,
-    actual.commit,
-  ]);
-  expect(refused).toEqual([actual.begin, actual.insertDocument, actual.rollback]);
-  expect(remove).toEqual([actual.deleteDocument]);
+  expect(queries(refused)).toEqual(newDocument(actual.advanceInvoiceCounter));
+  expect(queries(remove)).toEqual([[actual.deleteDocument]]);
+  expect(actual.newDocumentId).toEqual({ lastInsertIdOf: 0 });
+  for (const statement of saved.slice(2))
+    expect(statement.values[0], statement.query).toEqual(actual.newDocumentId);
 
   if (process.env.UPDATE_PAGE_WRITES) writeFileSync(file, JSON.stringify(actual, null, 2) + "\n");
   expect(JSON.parse(readFileSync(file, "utf8"))).toEqual(actual);

@@ -2,14 +2,14 @@ import { getDatabase } from "../store/sql";
 import { queueWrite } from "../store/writeQueue";
 import type { DocumentLife } from "../domain/document";
 
+/** When the document $1 was paid, and the quote it came from with that quote's number. */
+export const DOCUMENT_LIFE = `SELECT d.paid_date, d.source_document_id, s.number AS source_number
+     FROM documents d LEFT JOIN documents s ON s.id = d.source_document_id WHERE d.id = $1`;
+
 /** When a stored document was paid and which quote it came from; null when there is no such document. */
 export async function getDocumentLife(id: number): Promise<DocumentLife | null> {
   const db = await getDatabase();
-  const [row] = await db.select<DocumentLife>(
-    `SELECT d.paid_date, d.source_document_id, s.number AS source_number
-     FROM documents d LEFT JOIN documents s ON s.id = d.source_document_id WHERE d.id = $1`,
-    [id],
-  );
+  const [row] = await db.select<DocumentLife>(DOCUMENT_LIFE, [id]);
   return row ?? null;
 }
 

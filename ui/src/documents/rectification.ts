@@ -1,7 +1,7 @@
 import type { CompanySettings } from "../domain/companySettings";
 import type { Document } from "../domain/document";
 import type { RectifiedInvoice, VerifiableSettings } from "../domain/invoiceRecord";
-import { getDatabase, type SqlChannel } from "../store/sql";
+import { getDatabase, type BatchStatement, type InsertedId } from "../store/sql";
 import { copyDocument } from "./copyDocument";
 
 /** The invoice that a stored document rectifies, or null when it rectifies none. */
@@ -45,18 +45,19 @@ export function rectifyingDocument(
  * Moves the rectifying series' counter up by one when the number is exactly its current suggestion,
  * as the database holds it at that moment.
  */
-export function advanceRectifyingCounter(db: SqlChannel, number: string) {
-  return db.execute(
-    `UPDATE verifiable_settings SET rectifying_next = rectifying_next + 1
+export function advanceRectifyingCounter(number: string): BatchStatement {
+  return {
+    query: `UPDATE verifiable_settings SET rectifying_next = rectifying_next + 1
      WHERE id = 1 AND rectifying_prefix || CAST(rectifying_next AS TEXT) = $1`,
-    [number],
-  );
+    values: [number],
+  };
 }
 
 /** Links a rectifying invoice, first stored, to the invoice it corrects. */
-export function linkRectification(db: SqlChannel, documentId: number, rectifiedId: number) {
-  return db.execute(
-    "INSERT INTO invoice_rectifications (document_id, rectified_document_id) VALUES ($1, $2)",
-    [documentId, rectifiedId],
-  );
+export function linkRectification(documentId: InsertedId, rectifiedId: number): BatchStatement {
+  return {
+    query:
+      "INSERT INTO invoice_rectifications (document_id, rectified_document_id) VALUES ($1, $2)",
+    values: [documentId, rectifiedId],
+  };
 }

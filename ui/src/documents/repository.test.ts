@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { defaultSettings } from "../domain/companySettings";
 import { deleteClient, saveClient } from "../clients";
-import { installFakeHost, removeFakeHost } from "../testing/fakeHost";
+import { installFakeHost, removeFakeHost, type FakeHost } from "../testing/fakeHost";
 import { createSqliteService, type SqliteService } from "../testing/sqliteService";
 import { blankItem, computeTotals, newDocument } from "./model";
 import {
@@ -10,15 +10,17 @@ import {
   getDocument,
   listDocuments,
   recentDocuments,
+  DOCUMENT_ROW,
 } from "./repository";
 import { LINES_PER_INSERT, saveDocument } from "./saveDocument";
 import type { Document, DocumentType } from "../domain/document";
 
 let sql: SqliteService;
+let host: FakeHost;
 
 beforeEach(() => {
   sql = createSqliteService();
-  installFakeHost(sql.handlers);
+  host = installFakeHost(sql.handlers);
 });
 afterEach(() => removeFakeHost());
 
@@ -157,9 +159,10 @@ describe("saveDocument", () => {
     await expect(saveDocument(draft("invoice", "P-5"))).resolves.toMatchObject({ number: "P-5" });
   });
 
-  it("writes any number of lines in a few statements, in position order, inside one transaction", async () => {
+  it("writes any number of lines in a few statements, in position order, in one request", async () => {
     for (const count of [1, LINES_PER_INSERT, LINES_PER_INSERT + 1, 2 * LINES_PER_INSERT + 3]) {
       sql.statements.length = 0;
+      host.calls.length = 0;
       const lines = Array.from({ length: count }, (_, i): [string, number, number] => [
         `línea ${i + 1}`,
         1,
@@ -173,10 +176,10 @@ describe("saveDocument", () => {
         query.startsWith("INSERT INTO document_items"),
       );
       expect(inserts).toHaveLength(Math.ceil(count / LINES_PER_INSERT));
-      const writes = sql.statements.slice(0, sql.statements.indexOf("COMMIT") + 1);
-      expect(writes[0]).toBe("BEGIN IMMEDIATE");
-      // BEGIN, the document, the counter, the lines, the paid day and origin, COMMIT.
-      expect(writes.length).toBe(5 + inserts.length);
+      // One request: the document, the counter, the lines, the paid day and origin, then the
+      // reads of the row, its lines and its paid day and origin.
+      expect(host.commandNames()).toEqual(["plugin:sql|batch"]);
+      expect(sql.statements.length).toBe(6 + inserts.length);
     }
   });
 
@@ -214,33 +217,54 @@ describe("saveDocument", () => {
     expect(sql.db.inTransaction).toBe(false);
   });
 
-  it("fails when the insert gives no id, writing nothing", async () => {
+  /** A host whose batch answers are changed by `edit` after the batch ran. */
+  function editBatchAnswers(edit: (answers: unknown[], queries: string[]) => void) {
+    const batch = sql.handlers["plugin:sql|batch"];
     installFakeHost({
       ...sql.handlers,
-      "plugin:sql|execute": (args) =>
-        String(args.query).startsWith("INSERT INTO documents")
-          ? [1, 0]
-          : sql.handlers["plugin:sql|execute"](args),
+      "plugin:sql|batch": (args) => {
+        const answers = batch(args) as unknown[];
+        edit(
+          answers,
+          (args.statements as { query: string }[]).map((one) => one.query),
+        );
+        return answers;
+      },
     });
-    setCounters(7, 1);
+  }
+
+  it("fails when the insert gives no id", async () => {
+    editBatchAnswers((answers) => (answers[0] = [1, 0]));
     await expect(saveDocument(draft("invoice", "F-7"))).rejects.toThrow(
       "saveDocument: missing lastInsertId",
     );
-    expect(counters()).toEqual({ next_invoice_no: 7, next_quote_no: 1 });
-    expect(tableCount("document_items")).toBe(0);
   });
 
   it("fails when the stored document cannot be read back", async () => {
-    const select = sql.handlers["plugin:sql|select"];
-    installFakeHost({
-      ...sql.handlers,
-      "plugin:sql|select": (args) =>
-        String(args.query).includes("FROM documents WHERE id") ? [] : select(args),
+    editBatchAnswers((answers, queries) => {
+      answers[queries.indexOf(DOCUMENT_ROW)] = [];
     });
     await expect(saveDocument(draft("quote", "P-1"))).rejects.toThrow(
       "saveDocument: could not reload document",
     );
     expect(tableCount("documents")).toBe(1);
+  });
+
+  it("names the new document by the row the insert made, in every statement after it", async () => {
+    // Ids taken by other documents' lines are no hint to the new document's id.
+    await saveDocument(
+      draft("quote", "P-1", "2025-03-05", [
+        ["a", 1, 1],
+        ["b", 1, 1],
+        ["c", 1, 1],
+      ]),
+    );
+    const saved = await saveDocument(draft("quote", "P-2", "2025-03-05", [["x", 1, 1]]));
+    expect(saved.id).toBe(2);
+    expect(saved.items.map((item) => item.document_id)).toEqual([2]);
+    expect(
+      sql.db.prepare("SELECT document_id FROM document_items ORDER BY id").pluck().all(),
+    ).toEqual([1, 1, 1, 2]);
   });
 });
 

@@ -44,22 +44,22 @@ export async function documentStats(): Promise<DocumentStats> {
   return { quotes: row?.quotes ?? 0, invoices: row?.invoices ?? 0, drafts: row?.drafts ?? 0 };
 }
 
+/** The row of the document $1. */
+export const DOCUMENT_ROW = `SELECT id, type, number, status, client_id, issue_date, due_date, currency_symbol, tax_name, tax_rate,
+       irpf_rate, notes, subtotal, tax_amount, irpf_amount, total, created_at, updated_at
+     FROM documents WHERE id = $1`;
+
+/** The lines of the document $1, in position order. */
+export const DOCUMENT_LINES = `SELECT id, document_id, position, concept, qty, unit_price, line_total
+     FROM document_items WHERE document_id = $1 ORDER BY position ASC`;
+
 /** One document with its lines in position order and its client as stored now; null when there is none. */
 export async function getDocument(id: number): Promise<Document | null> {
   const db = await getDatabase();
   // The row and its lines are asked for together: the lines do not wait for the row's answer.
   const [[row], items] = await Promise.all([
-    db.select<DocumentRow>(
-      `SELECT id, type, number, status, client_id, issue_date, due_date, currency_symbol, tax_name, tax_rate,
-       irpf_rate, notes, subtotal, tax_amount, irpf_amount, total, created_at, updated_at
-     FROM documents WHERE id = $1`,
-      [id],
-    ),
-    db.select<ItemRow>(
-      `SELECT id, document_id, position, concept, qty, unit_price, line_total
-     FROM document_items WHERE document_id = $1 ORDER BY position ASC`,
-      [id],
-    ),
+    db.select<DocumentRow>(DOCUMENT_ROW, [id]),
+    db.select<ItemRow>(DOCUMENT_LINES, [id]),
   ]);
   if (!row) return null;
   const client = row.client_id === null ? null : await getClient(row.client_id);

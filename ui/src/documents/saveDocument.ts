@@ -1,10 +1,20 @@
-import { getDatabase, type SqlChannel, type SqlValue } from "../store/sql";
-import { runInTransaction } from "../store/writeQueue";
-import { isStored, itemToRow } from "./model";
+import { CLIENT_BY_ID } from "../clients";
+import {
+  getDatabase,
+  insertedBy,
+  type BatchStatement,
+  type ExecuteResult,
+  type InsertedId,
+  type SqlValue,
+} from "../store/sql";
+import { queueWrite } from "../store/writeQueue";
+import { DOCUMENT_LIFE } from "./documentLife";
+import { documentFromRows, isStored, itemToRow, type DocumentRow, type ItemRow } from "./model";
 import { numberingColumns } from "./numbering";
 import { advanceRectifyingCounter, linkRectification } from "./rectification";
-import { getDocument } from "./repository";
-import type { Document } from "../domain/document";
+import { DOCUMENT_LINES, DOCUMENT_ROW } from "./repository";
+import type { Client } from "../domain/client";
+import type { Document, DocumentLife } from "../domain/document";
 
 const COLUMNS = [
   "type",
@@ -44,16 +54,18 @@ function insertItems(count: number): string {
   return `INSERT INTO document_items (${ITEM_COLUMNS.join(", ")}) VALUES ${rows.join(", ")}`;
 }
 
-/** Writes the lines in position order, a statement per LINES_PER_INSERT lines (not one per line). */
-async function writeItems(db: SqlChannel, id: number, items: Document["items"]) {
+/** The lines in position order, a statement per LINES_PER_INSERT lines (not one per line). */
+function writeItems(id: SqlValue | InsertedId, items: Document["items"]): BatchStatement[] {
+  const statements: BatchStatement[] = [];
   for (let first = 0; first < items.length; first += LINES_PER_INSERT) {
     const chunk = items.slice(first, first + LINES_PER_INSERT);
     const values = chunk.flatMap((item, index) => {
       const [, concept, qty, unitPrice, lineTotal] = itemToRow(item);
       return [id, first + index, concept, qty, unitPrice, lineTotal];
     });
-    await db.execute(insertItems(chunk.length), values);
+    statements.push({ query: insertItems(chunk.length), values });
   }
+  return statements;
 }
 
 function documentValues(doc: Document): SqlValue[] {
@@ -80,13 +92,13 @@ function documentValues(doc: Document): SqlValue[] {
  * Moves the type's counter up by one when the number is exactly the current suggestion. The database
  * compares the values it holds at that moment, so the rule cannot act on a stale copy of the settings.
  */
-function advanceCounter(db: SqlChannel, doc: Document) {
+function advanceCounter(doc: Document): BatchStatement {
   const { prefix, counter } = numberingColumns(doc.type);
-  return db.execute(
-    `UPDATE company_settings SET ${counter} = ${counter} + 1, updated_at = datetime('now')
+  return {
+    query: `UPDATE company_settings SET ${counter} = ${counter} + 1, updated_at = datetime('now')
      WHERE id = 1 AND ${prefix} || CAST(${counter} AS TEXT) = $1`,
-    [doc.number],
-  );
+    values: [doc.number],
+  };
 }
 
 /**
@@ -94,59 +106,87 @@ function advanceCounter(db: SqlChannel, doc: Document) {
  * the document is paid; a document that does not carry one keeps the stored day. The source is written
  * once, when the document is first stored, and only while that quote still exists.
  */
-function writeLife(db: SqlChannel, id: number, doc: Document, inserted: boolean) {
+function writeLife(id: SqlValue | InsertedId, doc: Document, inserted: boolean): BatchStatement {
   const paidDate = "CASE WHEN status = 'paid' THEN coalesce($2, paid_date) ELSE NULL END";
   if (!inserted) {
-    return db.execute(`UPDATE documents SET paid_date = ${paidDate} WHERE id = $1`, [
-      id,
-      doc.paid_date ?? null,
-    ]);
+    return {
+      query: `UPDATE documents SET paid_date = ${paidDate} WHERE id = $1`,
+      values: [id, doc.paid_date ?? null],
+    };
   }
-  return db.execute(
-    `UPDATE documents SET paid_date = ${paidDate},
+  return {
+    query: `UPDATE documents SET paid_date = ${paidDate},
        source_document_id = (SELECT id FROM documents WHERE id = $3) WHERE id = $1`,
-    [id, doc.paid_date ?? null, doc.source_document_id ?? null],
-  );
+    values: [id, doc.paid_date ?? null, doc.source_document_id ?? null],
+  };
 }
 
-async function writeDocument(db: SqlChannel, doc: Document): Promise<number> {
-  let id: number;
+/** The statements that write the document: its row, its counter, its lines, its paid day and origin. */
+function writeDocument(doc: Document): BatchStatement[] {
   if (isStored(doc)) {
-    id = doc.id;
-    await db.execute(UPDATE_DOCUMENT, [...documentValues(doc), id]);
-    await db.execute("DELETE FROM document_items WHERE document_id = $1", [id]);
-  } else {
-    const inserted = await db.execute(INSERT_DOCUMENT, documentValues(doc));
-    id = Number(inserted.lastInsertId);
-    if (!id) throw new Error("saveDocument: missing lastInsertId");
-    // A rectifying invoice is numbered in a series of its own.
-    if (doc.rectified_document_id) await advanceRectifyingCounter(db, doc.number);
-    else await advanceCounter(db, doc);
+    return [
+      { query: UPDATE_DOCUMENT, values: [...documentValues(doc), doc.id] },
+      { query: "DELETE FROM document_items WHERE document_id = $1", values: [doc.id] },
+      ...writeItems(doc.id, doc.items),
+      writeLife(doc.id, doc, false),
+    ];
   }
-  await writeItems(db, id, doc.items);
-  await writeLife(db, id, doc, !isStored(doc));
-  if (!isStored(doc) && doc.rectified_document_id)
-    await linkRectification(db, id, doc.rectified_document_id);
-  return id;
+  // Every later statement names the new row by the id the insert (the batch's first) gives it.
+  const id = insertedBy(0);
+  return [
+    { query: INSERT_DOCUMENT, values: documentValues(doc) },
+    // A rectifying invoice is numbered in a series of its own.
+    doc.rectified_document_id ? advanceRectifyingCounter(doc.number) : advanceCounter(doc),
+    ...writeItems(id, doc.items),
+    writeLife(id, doc, true),
+    ...(doc.rectified_document_id ? [linkRectification(id, doc.rectified_document_id)] : []),
+  ];
+}
+
+/** The reads of the document just written: its row, its lines, its paid day and origin, its client. */
+function readDocument(id: SqlValue | InsertedId, doc: Document): BatchStatement[] {
+  const reads = [DOCUMENT_ROW, DOCUMENT_LINES, DOCUMENT_LIFE].map((query) => ({
+    query,
+    values: [id],
+    select: true,
+  }));
+  // The row holds the client id just written.
+  if (doc.client_id != null)
+    reads.push({ query: CLIENT_BY_ID, values: [doc.client_id], select: true });
+  return reads;
+}
+
+/** A document as stored and read back, with when it was paid and which quote it came from. */
+export interface StoredDocument {
+  document: Document;
+  life: DocumentLife | null;
 }
 
 /**
- * Stores a document (the caller has run computeTotals) and gives its id. The row, its lines and the
- * counter change together or not at all.
+ * Stores a document (the caller has run computeTotals) and reads it back, in one request to the
+ * database: the row, its lines and the counter change together or not at all.
  */
-export async function storeDocument(doc: Document): Promise<number> {
+export async function storeDocument(doc: Document): Promise<StoredDocument> {
   const db = await getDatabase();
-  return runInTransaction(db, () => writeDocument(db, doc));
+  const writes = writeDocument(doc);
+  const reads = readDocument(isStored(doc) ? doc.id : insertedBy(0), doc);
+  const answers = await queueWrite(() => db.batch([...writes, ...reads]));
+  if (!isStored(doc) && !(answers[0] as ExecuteResult).lastInsertId)
+    throw new Error("saveDocument: missing lastInsertId");
+  const [rows, lines, life, clients = []] = answers.slice(writes.length) as [
+    DocumentRow[],
+    ItemRow[],
+    DocumentLife[],
+    Client[]?,
+  ];
+  if (!rows[0]) throw new Error("saveDocument: could not reload document");
+  return {
+    document: documentFromRows(rows[0], lines, clients[0] ?? null),
+    life: life[0] ?? null,
+  };
 }
 
 /** Stores a document (the caller has run computeTotals) and returns it as read back. */
 export async function saveDocument(doc: Document): Promise<Document> {
-  return readBack(await storeDocument(doc));
-}
-
-/** A document just stored, as read back. */
-export async function readBack(id: number): Promise<Document> {
-  const saved = await getDocument(id);
-  if (!saved) throw new Error("saveDocument: could not reload document");
-  return saved;
+  return (await storeDocument(doc)).document;
 }

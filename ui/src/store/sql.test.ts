@@ -78,6 +78,81 @@ describe("SqlChannel", () => {
   });
 });
 
+describe("SqlChannel.batch", () => {
+  it("sends every statement with its values and kind, and answers counts or rows in order", async () => {
+    const host = installFakeHost({
+      "plugin:sql|load": () => "db-1",
+      "plugin:sql|batch": () => [[1, 9], [{ n: 1 }], [0, 0]],
+    });
+    const { getDatabase, insertedBy } = await freshSqlModule();
+    const db = await getDatabase();
+    await expect(
+      db.batch([
+        { query: "INSERT INTO clients (name) VALUES ($1)", values: ["Ana"] },
+        { query: "SELECT $1 AS n", values: [insertedBy(0)], select: true },
+        { query: "DELETE FROM app_prefs WHERE 0" },
+      ]),
+    ).resolves.toEqual([
+      { rowsAffected: 1, lastInsertId: 9 },
+      [{ n: 1 }],
+      { rowsAffected: 0, lastInsertId: 0 },
+    ]);
+    expect(host.calls[1]).toEqual({
+      cmd: "plugin:sql|batch",
+      args: {
+        db: "db-1",
+        statements: [
+          { query: "INSERT INTO clients (name) VALUES ($1)", values: ["Ana"], select: false },
+          { query: "SELECT $1 AS n", values: [{ lastInsertIdOf: 0 }], select: true },
+          { query: "DELETE FROM app_prefs WHERE 0", values: [], select: false },
+        ],
+      },
+    });
+  });
+
+  it.each([
+    [
+      "statements[2]: UNIQUE constraint failed: documents.type, documents.number",
+      "UNIQUE constraint failed: documents.type, documents.number",
+    ],
+    ["statements[10]: statements[1]: text", "statements[1]: text"],
+    ["database is locked", "database is locked"],
+    [
+      "invalid argument statements[0].query: expected text",
+      "invalid argument statements[0].query: expected text",
+    ],
+  ])("rejects the host's %j with %j: the failing statement's own message", async (sent, shown) => {
+    installFakeHost({
+      "plugin:sql|load": () => "db-1",
+      "plugin:sql|batch": () => {
+        throw new Error(sent);
+      },
+    });
+    const { getDatabase } = await freshSqlModule();
+    const db = await getDatabase();
+    await expect(db.batch([{ query: "SELECT 1" }])).rejects.toBe(shown);
+  });
+
+  it("names the rows inserted earlier in the batch, and leaves nothing when a statement fails", async () => {
+    const sql = createSqliteService();
+    installFakeHost(sql.handlers);
+    const { getDatabase, insertedBy } = await freshSqlModule();
+    const db = await getDatabase();
+    const [, rows] = await db.batch([
+      { query: "INSERT INTO clients (name) VALUES ('Ana')" },
+      { query: "SELECT name FROM clients WHERE id = $1", values: [insertedBy(0)], select: true },
+    ]);
+    expect(rows).toEqual([{ name: "Ana" }]);
+    await expect(
+      db.batch([
+        { query: "INSERT INTO clients (name) VALUES ('Eva')" },
+        { query: "INSERT INTO clients (name) VALUES (NULL)" },
+      ]),
+    ).rejects.toBe("NOT NULL constraint failed: clients.name");
+    expect(sql.db.prepare("SELECT name FROM clients").pluck().all()).toEqual(["Ana"]);
+  });
+});
+
 describe("probeCompanyName", () => {
   it("reads the company name, or empty text when the row is missing or null", async () => {
     const sql = createSqliteService();

@@ -35,9 +35,9 @@ function foldText(value: string | number | bigint | null): string | null {
 export interface SqliteService {
   /** The database itself, for arranging and inspecting data directly. */
   db: Database.Database;
-  /** Handlers for "plugin:sql|load", "plugin:sql|execute" and "plugin:sql|select". */
+  /** Handlers for "plugin:sql|load", "plugin:sql|execute", "plugin:sql|select" and "plugin:sql|batch". */
   handlers: Record<string, CommandHandler>;
-  /** The statements sent through execute and select, in order. */
+  /** The statements sent through execute, select and batch, in order. */
   statements: string[];
   /** The statements sent through select with their values, in order. */
   selects: { query: string; values: SqlValue[] }[];
@@ -66,6 +66,45 @@ export function createSqliteService(): SqliteService {
     return { statement, bound: values.length > 0 ? [parameters(values)] : [] };
   }
 
+  /** The values with each {lastInsertIdOf: k} replaced by the row id statement k inserted. */
+  function resolve(values: unknown[], inserted: (number | null)[]): SqlValue[] {
+    return values.map((value, index) => {
+      if (typeof value !== "object" || value === null || !("lastInsertIdOf" in value))
+        return value as SqlValue;
+      const id = inserted[Number(value.lastInsertIdOf)];
+      if (!id) throw new Error(`value ${index + 1} refers to a statement that inserted no row`);
+      return id;
+    });
+  }
+
+  /** A batch as the host runs it: one write group, all or nothing, failures named by statement. */
+  function batch(args: Record<string, unknown>) {
+    const list = args.statements as { query: string; values: unknown[]; select: boolean }[];
+    const inserted: (number | null)[] = [];
+    const run = db.transaction(() =>
+      list.map((one, index) => {
+        try {
+          const values = resolve(one.values, inserted);
+          const { statement, bound } = prepare({ db: args.db, query: one.query, values });
+          if (one.select) {
+            selects.push({ query: one.query, values });
+            inserted.push(null);
+            return statement.all(...bound);
+          }
+          const result = statement.run(...bound);
+          // The engine's last row id outlives the statement that set it: only an insert's counts.
+          const id =
+            /^\s*INSERT/i.test(one.query) && result.changes > 0 ? result.lastInsertRowid : 0;
+          inserted.push(Number(id));
+          return [result.changes, Number(id)];
+        } catch (failure) {
+          throw new Error(`statements[${index}]: ${(failure as Error).message}`);
+        }
+      }),
+    );
+    return run.immediate();
+  }
+
   return {
     db,
     statements,
@@ -82,6 +121,7 @@ export function createSqliteService(): SqliteService {
         selects.push({ query: String(args.query), values: args.values as SqlValue[] });
         return statement.all(...bound);
       },
+      "plugin:sql|batch": batch,
     },
   };
 }

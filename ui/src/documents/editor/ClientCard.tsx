@@ -4,15 +4,23 @@ import type { ClientEntry } from "../../domain/client";
 import type { DocumentEdit } from "./documentEdits";
 import { EditorCard } from "./EditorCard";
 import { FIELD_LABEL } from "./styles";
+import { useAfterFirstFrame } from "./useAfterFirstFrame";
 
 function clientLabel(client: ClientEntry): string {
   return [client.name, client.tax_id, client.email].filter(Boolean).join(" · ");
 }
 
 /**
+ * Lists longer than this get their entries after the editor's first frame: WebKit takes about 40 µs
+ * to put each entry into the page, 200 ms for 5,000.
+ */
+export const ENTRIES_AFTER_FIRST_FRAME = 100;
+
+/**
  * The client picker, or a hint to add clients first when there are none. Drawn again only when the
  * chosen client or the list changes: with thousands of clients, drawing the options again on every
- * keystroke elsewhere in the editor would cost more than a frame.
+ * keystroke elsewhere in the editor would cost more than a frame. A long list holds only the chosen
+ * client until the editor is on screen, so the choice is shown (and selected) from the first frame.
  */
 export const ClientCard = memo(function ClientCard({
   clientId,
@@ -23,6 +31,8 @@ export const ClientCard = memo(function ClientCard({
   clients: readonly ClientEntry[];
   onEdit: (edit: DocumentEdit) => void;
 }) {
+  const allShown = useAfterFirstFrame(clients.length > ENTRIES_AFTER_FIRST_FRAME);
+  const shown = allShown ? clients : clients.filter((client) => client.id === clientId);
   return (
     <EditorCard title="Cliente" Icon={User} headingGap="mb-4">
       {clients.length === 0 ? (
@@ -43,7 +53,7 @@ export const ClientCard = memo(function ClientCard({
             }
           >
             <option value="">Seleccione un cliente</option>
-            {clients.map((client) => (
+            {shown.map((client) => (
               <option key={client.id} value={client.id}>
                 {clientLabel(client)}
               </option>

@@ -314,9 +314,9 @@ describe("saving", () => {
     const held = new Promise<void>((resolve) => (release = resolve));
     const opened = await openEditor({
       overrides: {
-        "plugin:sql|execute": async (args) => {
+        "plugin:sql|batch": async (args) => {
           await held;
-          return opened.app.sql.handlers["plugin:sql|execute"](args);
+          return opened.app.sql.handlers["plugin:sql|batch"](args);
         },
       },
     });

@@ -15,7 +15,7 @@ import { computeTotals, newDocument } from "../model";
 import { getRectifiedInvoice, rectifyingDocument } from "../rectification";
 import type { RectifiedInvoice } from "../../domain/invoiceRecord";
 import { getDocument } from "../repository";
-import { readBack, storeDocument } from "../saveDocument";
+import { storeDocument } from "../saveDocument";
 import type { Client } from "../../domain/client";
 import type { Document, DocumentType } from "../../domain/document";
 import { useMounted } from "../../ui/components/useMounted";
@@ -203,11 +203,15 @@ async function openEditor(
 async function saveCore(doc: Document): Promise<Document> {
   // A paid document whose day was cleared is paid today.
   const paid_date = doc.status === "paid" ? doc.paid_date || todayLocal() : doc.paid_date;
-  const id = await storeDocument(computeTotals({ ...doc, paid_date }));
-  // Both reads go out together: the second does not wait for the first's answer.
-  const [saved, life] = await Promise.all([readBack(id), getDocumentLife(id)]);
+  const { document: saved, life } = await storeDocument(computeTotals({ ...doc, paid_date }));
   return computeTotals({
     ...saved,
+    // The lines were stored in their order on screen and come back in it: each keeps its line's
+    // key, so that the editor draws again only the lines whose values the save changed.
+    items: saved.items.map((item, index) => ({
+      ...item,
+      _key: doc.items[index]?._key ?? item._key,
+    })),
     paid_date: life?.paid_date ?? null,
     source_document_id: life?.source_document_id ?? null,
     rectified_document_id: doc.rectified_document_id ?? null,

@@ -1,0 +1,22 @@
+import { useEffect, useState } from "react";
+
+/**
+ * False until the page has drawn a frame with the component in it, then true; true from the start
+ * when `wait` is false. For work that would hold the first frame back and can come just after it.
+ */
+export function useAfterFirstFrame(wait: boolean): boolean {
+  const [drawn, setDrawn] = useState(!wait);
+  useEffect(() => {
+    if (drawn) return;
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    // A frame's callbacks run before it is drawn; a task queued from one runs after it.
+    const frame = requestAnimationFrame(() => {
+      timer = setTimeout(() => setDrawn(true));
+    });
+    return () => {
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
+    };
+  }, [drawn]);
+  return drawn;
+}
