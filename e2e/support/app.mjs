@@ -201,6 +201,19 @@ export async function launchApp(dirs, { cwd = dirs.home, env = {} } = {}) {
 }
 
 /**
+ * Ends a program started by launchApp at once, with the web processes it started (they would
+ * otherwise go on writing into its folders for a moment), and resolves once it has ended.
+ */
+export async function killLaunched(app) {
+  const started = descendantsOf(app.pid);
+  const ended = app.exitCode !== null || app.signalCode !== null;
+  const closed = ended ? Promise.resolve() : new Promise((resolve) => app.once("close", resolve));
+  app.kill("SIGKILL");
+  for (const pid of started) killIfAlive(pid);
+  await closed;
+}
+
+/**
  * Runs the program without the driver, with the folders of `dirs` (and `env` added to its
  * environment), until it ends or `timeoutMs` passes (then it is killed). Resolves with
  * {code, signal, stderr, timedOut}.

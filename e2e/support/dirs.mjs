@@ -26,8 +26,9 @@ export function makeDirs() {
   return dirs;
 }
 
+/** Removes the run's folders; a process just killed may still be writing its last files there. */
 export function removeDirs(dirs) {
-  rmSync(dirs.root, { recursive: true, force: true });
+  rmSync(dirs.root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
 }
 
 // The environment that gives the app these folders.

@@ -2,6 +2,7 @@ export {
   startApp,
   appTest,
   launchApp,
+  killLaunched,
   runAppDirectly,
   saveScreenshot,
   binaryPath,

@@ -8,6 +8,7 @@ import {
   clickInWindow,
   findDialog,
   isA4Portrait,
+  killLaunched,
   launchApp,
   makeDirs,
   pageSizes,
@@ -127,7 +128,7 @@ async function printInvoice(lines) {
     await saveScreenshot({ display: await virtualDisplay() }, `print ${lines}`).catch(() => {});
     throw error;
   } finally {
-    app?.kill("SIGKILL");
+    if (app) await killLaunched(app);
     removeDirs(dirs);
   }
 }
