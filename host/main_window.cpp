@@ -71,11 +71,6 @@ MainWindow build_main_window(WebKitWebContext* context, WebKitUserContentManager
     webkit_settings_set_enable_javascript(settings, TRUE);
     // The build that tests drive is also the developers' build: it offers the web inspector.
     webkit_settings_set_enable_developer_extras(settings, automation != Automation::off);
-    // The page is flat forms, tables and A4 sheets: drawn on the CPU, it looks the same, while
-    // compositing it through OpenGL kept a second copy of the window's layers (where only a software
-    // renderer exists, as under a virtual display, that was a quarter of the program's memory, and its
-    // first frame took several times longer).
-    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
     auto* view = WEBKIT_WEB_VIEW(g_object_new(
         WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, "settings", settings,
