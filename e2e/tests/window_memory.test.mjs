@@ -20,21 +20,37 @@ async function eventually(check, what, timeoutMs = 10000) {
 
 // Maximising needs a window manager; the display of this file gets one when it is installed.
 let windowManager = null;
-before(async () => {
-  if (spawnSync("openbox", ["--version"]).status !== 0) return;
-  const display = await virtualDisplay();
+
+/** Starts openbox on the file's display; resolves once it manages the display, or with its output. */
+async function startWindowManager() {
   const manager = startProcess("openbox", ["--sm-disable"], {
-    env: { ...process.env, DISPLAY: display },
+    env: { ...process.env, DISPLAY: await virtualDisplay() },
+    stdio: ["ignore", "ignore", "pipe"],
   });
-  await eventually(
-    () =>
-      xdotool("get_num_desktops").then(
+  let output = "";
+  manager.stderr.on("data", (chunk) => (output += chunk));
+  try {
+    await eventually(() => {
+      if (manager.exitCode !== null) throw new Error(`openbox ended with ${manager.exitCode}`);
+      return xdotool("get_num_desktops").then(
         () => true,
         () => false,
-      ),
-    "the window manager",
-  );
-  windowManager = manager;
+      );
+    }, "the window manager");
+    return { manager };
+  } catch (error) {
+    await stopProcess(manager);
+    return { failure: `${error.message}: ${output.trim()}` };
+  }
+}
+
+before(async () => {
+  if (spawnSync("openbox", ["--version"]).status !== 0) return;
+  // A window manager that did not come up (seldom, on a busy machine) gets a second start.
+  let started = await startWindowManager();
+  if (!started.manager) started = await startWindowManager();
+  if (!started.manager) throw new Error(started.failure);
+  windowManager = started.manager;
 });
 
 // A running window manager would keep this file's process alive after its last test.
