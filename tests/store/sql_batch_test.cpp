@@ -4,8 +4,8 @@
 #include <chrono>
 #include <thread>
 
+#include "loaded_sql_service.hpp"
 #include "sql_service_calls.hpp"
-#include "support/temp_dir.hpp"
 
 // Named, so that its helpers do not meet those of the suite's other files in a batched build.
 namespace sql_batch_test {
@@ -38,25 +38,8 @@ json statement(const char* query, nlohmann::json values = nlohmann::json::array(
 
 nlohmann::json inserted_by(int index) { return {{"lastInsertIdOf", index}}; }
 
-class SqlBatchTest : public testing::Test {
+class SqlBatchTest : public tallio::testing::LoadedSqlServiceTest {
 protected:
-    SqlBatchTest()
-        : sql_(SqlService::create([this]() -> Result<std::filesystem::path> { return dir_.path(); },
-                                  tallio::store::app_migrations())) {
-        const auto loaded = call(*sql_, SqlCommand::load, {{"db", kDb}});
-        EXPECT_TRUE(loaded) << loaded.error();
-    }
-
-    json ok(const Result<json>& result) const {
-        EXPECT_TRUE(result) << result.error();
-        return result ? result.value() : json();
-    }
-
-    std::string failure(const Result<json>& result) const {
-        EXPECT_FALSE(result) << result.value().dump();
-        return result ? "" : result.error();
-    }
-
     // What the database holds, read by another connection: only committed writes show.
     std::string committed(const char* query) const {
         auto plain = open_plain(dir_.path() / "app_data.db");
@@ -70,9 +53,6 @@ protected:
             "|| "
             "(SELECT count(*) FROM clients)");
     }
-
-    tallio::testing::TempDir dir_;
-    std::unique_ptr<SqlService> sql_;
 };
 
 TEST_F(SqlBatchTest, AnswersEachStatementAsExecuteOrSelectWouldAndCommitsThemTogether) {

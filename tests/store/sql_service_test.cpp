@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "loaded_sql_service.hpp"
 #include "sql_service_calls.hpp"
-#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -38,26 +38,9 @@ int open_descriptors(const std::filesystem::path& file) {
     return count;
 }
 
-class SqlServiceTest : public testing::Test {
+class SqlServiceTest : public tallio::testing::LoadedSqlServiceTest {
 protected:
-    SqlServiceTest()
-        : sql_(SqlService::create([this]() -> Result<std::filesystem::path> { return dir_.path(); },
-                                  tallio::store::app_migrations())) {
-        const auto loaded = call(*sql_, SqlCommand::load, {{"db", kDb}});
-        EXPECT_TRUE(loaded) << loaded.error();
-    }
-
     std::filesystem::path file() const { return dir_.path() / "app_data.db"; }
-
-    json ok(const Result<json>& result) const {
-        EXPECT_TRUE(result) << result.error();
-        return result ? result.value() : json();
-    }
-
-    std::string failure(const Result<json>& result) const {
-        EXPECT_FALSE(result) << result.value().dump();
-        return result ? "" : result.error();
-    }
 
     std::int64_t insert_document(const std::string& type, const std::string& number) {
         return ok(execute(
@@ -67,9 +50,6 @@ protected:
             {type, number}))[1]
             .get<std::int64_t>();
     }
-
-    tallio::testing::TempDir dir_;
-    std::unique_ptr<SqlService> sql_;
 };
 
 TEST_F(SqlServiceTest, LoadAnswersTheIdentifierUsedByLaterRequests) {
