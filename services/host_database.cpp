@@ -19,21 +19,14 @@ Result<sqlite3*> HostDatabase::connection() {
     return connection_.get();
 }
 
-Result<sqlite3_stmt*> HostDatabase::kept_statement(std::string_view sql) {
+Result<store::Statement*> HostDatabase::kept_statement(std::string_view sql) {
     auto db = connection();
     if (!db) return db.failure();
-    if (const auto kept = kept_.find(sql); kept != kept_.end()) return kept->second.get();
+    if (const auto kept = kept_.find(sql); kept != kept_.end()) return &kept->second;
     auto prepared = store::Statement::prepare(db.value(), sql);
     if (!prepared) return prepared.failure();
     if (!prepared.value()) return fail("no statement to keep");
-    return kept_.emplace(std::string(sql), std::move(prepared.value())).first->second.get();
-}
-
-Result<bool> KeptStatementUse::step() {
-    const int code = sqlite3_step(statement_);
-    if (code == SQLITE_ROW) return true;
-    if (code == SQLITE_DONE) return false;
-    return fail(sqlite3_errmsg(sqlite3_db_handle(statement_)));
+    return &kept_.emplace(std::string(sql), std::move(prepared.value())).first->second;
 }
 
 }  // namespace tallio::services

@@ -13,24 +13,22 @@
 
 namespace tallio::services {
 
-// One use of a statement kept by HostDatabase: stepping it reads (or writes) as usual, and when the use
-// ends the statement is reset with its bindings cleared, so that no read stays open between commands.
+// One use of a statement kept by HostDatabase: stepped as usual through `->`, and when the use ends the
+// statement is reset with its bindings cleared, so that no read stays open between commands.
 class KeptStatementUse {
 public:
-    explicit KeptStatementUse(sqlite3_stmt* statement) : statement_(statement) {}
+    explicit KeptStatementUse(store::Statement& statement) : statement_(statement) {}
     ~KeptStatementUse() {
-        sqlite3_reset(statement_);
-        sqlite3_clear_bindings(statement_);
+        sqlite3_reset(statement_.get());
+        sqlite3_clear_bindings(statement_.get());
     }
     KeptStatementUse(const KeptStatementUse&) = delete;
     KeptStatementUse& operator=(const KeptStatementUse&) = delete;
 
-    sqlite3_stmt* get() const { return statement_; }
-    // Steps once: true when a row is ready, false at the end; a failure carries the engine's message.
-    Result<bool> step();
+    store::Statement* operator->() const { return &statement_; }
 
 private:
-    sqlite3_stmt* statement_;
+    store::Statement& statement_;
 };
 
 // The host commands' way into the database: the configuration folder's app_data.db, created when
@@ -52,7 +50,7 @@ public:
     // `sql` (one statement) prepared on the open connection the first time it is asked for, and kept
     // with the connection for the commands that run often. Failures: those of connection(), or the
     // engine's message when `sql` does not prepare.
-    Result<sqlite3_stmt*> kept_statement(std::string_view sql);
+    Result<store::Statement*> kept_statement(std::string_view sql);
 
     // Closes the kept connection (before its file is replaced); the next use opens it again.
     void close() {

@@ -158,11 +158,11 @@ Result<std::optional<CompanySettings>> get_company_settings(HostDatabase& databa
     if (auto db = database.connection(); !db) return db.failure();
     auto kept = database.kept_statement(kSelect);
     if (!kept) return fail("get_company_settings: " + kept.error());
-    KeptStatementUse query(kept.value());
-    auto row = query.step();
+    KeptStatementUse query(*kept.value());
+    auto row = query->step();
     if (!row) return fail("get_company_settings: " + row.error());
     if (!row.value()) return std::optional<CompanySettings>();
-    auto settings = read_row(query.get());
+    auto settings = read_row(query->get());
     if (!settings) return fail("get_company_settings: " + settings.error());
     return std::optional<CompanySettings>(std::move(settings).value());
 }

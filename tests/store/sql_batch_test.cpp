@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "loaded_sql_service.hpp"
 #include "sql_service_calls.hpp"
@@ -219,18 +218,8 @@ TEST_F(SqlBatchTest, AFailedCommitUndoesTheBatch) {
 }
 
 TEST_F(SqlBatchTest, ABatchWaitsForAnotherConnectionsWriteGroup) {
-    auto other = open_plain(dir_.path() / "app_data.db");
-    ASSERT_EQ(sqlite3_exec(other.get(), "BEGIN IMMEDIATE; INSERT INTO clients (name) VALUES ('first')",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    std::thread release([&other] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        sqlite3_exec(other.get(), "COMMIT", nullptr, nullptr, nullptr);
-    });
-    const auto started = std::chrono::steady_clock::now();
-    const auto written = batch(*sql_, kDb, {statement("INSERT INTO clients (name) VALUES ('second')")});
-    const auto waited = std::chrono::steady_clock::now() - started;
-    release.join();
+    const auto [written, waited] = while_another_connection_writes(
+        [this] { return batch(*sql_, kDb, {statement("INSERT INTO clients (name) VALUES ('second')")}); });
 
     EXPECT_EQ(ok(written), json::parse("[[1, 2]]"));
     EXPECT_GE(waited, std::chrono::milliseconds(200));

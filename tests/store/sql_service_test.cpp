@@ -5,7 +5,6 @@
 #include <chrono>
 #include <future>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "loaded_sql_service.hpp"
@@ -278,18 +277,8 @@ TEST_F(SqlServiceTest, RunClosedPassesOnTheFailureOfItsWork) {
 }
 
 TEST_F(SqlServiceTest, AWriteWaitsForAnotherConnectionsLock) {
-    auto other = open_plain(file());
-    ASSERT_EQ(sqlite3_exec(other.get(), "BEGIN IMMEDIATE; INSERT INTO clients (name) VALUES ('first')",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    std::thread release([&other] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        sqlite3_exec(other.get(), "COMMIT", nullptr, nullptr, nullptr);
-    });
-    const auto started = std::chrono::steady_clock::now();
-    const auto written = execute(*sql_, kDb, "INSERT INTO clients (name) VALUES ('second')");
-    const auto waited = std::chrono::steady_clock::now() - started;
-    release.join();
+    const auto [written, waited] = while_another_connection_writes(
+        [this] { return execute(*sql_, kDb, "INSERT INTO clients (name) VALUES ('second')"); });
 
     EXPECT_EQ(ok(written), json::array({1, 2}));
     EXPECT_GE(waited, std::chrono::milliseconds(200));
