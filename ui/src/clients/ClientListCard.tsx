@@ -1,16 +1,20 @@
 import { Pencil, Search, Trash2 } from "lucide-react";
-import { memo } from "react";
+import { memo, useCallback, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { Card } from "../ui/components/Card";
 import { MoreRows } from "../ui/components/MoreRows";
 import { Spinner } from "../ui/components/Spinner";
 import { useLatestHandlers } from "../ui/components/useLatestHandlers";
+import { useWindowedRows } from "../ui/components/useWindowedRows";
 import type { ClientEntry } from "../domain/client";
 
 /** The tax id and the e-mail that are present, joined by a middle dot; empty when neither is. */
 export function clientDetails(client: Pick<ClientEntry, "tax_id" | "email">): string {
   return [client.tax_id, client.email].filter((text) => text).join(" · ");
 }
+
+/** A row's height as drawn: two lines of text, the row's padding and the line under it. */
+const ROW_HEIGHT = 67;
 
 const ROW_BUTTON =
   "flex h-9 w-9 shrink-0 items-center justify-center rounded-lg text-gray-400 transition";
@@ -53,10 +57,15 @@ export function ClientListCard({
   const { t } = useTranslation();
   const handlers = useLatestHandlers({ onOpen, onEdit, onDelete });
   const setSize = Math.max(count, clients.length);
+  const keyOf = useCallback((index: number) => clients[index].id, [clients]);
+  const windowed = useWindowedRows({ count: clients.length, rowHeight: ROW_HEIGHT, keyOf });
   const emptyClass = "flex items-center justify-center gap-2 px-5 py-10 text-sm text-gray-500";
   return (
     <Card>
-      <div className="flex flex-wrap items-center justify-between gap-3 border-b border-gray-100 px-5 py-3 sm:px-6">
+      <div
+        ref={windowed.above}
+        className="flex flex-wrap items-center justify-between gap-3 border-b border-gray-100 px-5 py-3 sm:px-6"
+      >
         <h2 className="py-1 text-sm font-semibold text-gray-800">
           {`${t("clients.list")} (${loading ? "…" : count})`}
         </h2>
@@ -86,16 +95,30 @@ export function ClientListCard({
         </p>
       ) : (
         <>
-          <ul className="divide-y divide-gray-100">
-            {clients.map((client, index) => (
-              <ClientRow
-                key={client.id}
-                client={client}
-                position={index + 1}
-                setSize={setSize}
-                {...handlers}
-              />
-            ))}
+          <ul
+            className="divide-y divide-gray-100"
+            style={gaps(windowed.drawn.at(0)?.gapBefore ?? 0, windowed.gapAfter)}
+            onFocus={windowed.onFocus}
+            onBlur={windowed.onBlur}
+          >
+            {windowed.drawn.flatMap(({ index, gapBefore }, place): ReactNode[] => {
+              const client = clients[index];
+              const row = (
+                <ClientRow
+                  key={client.id}
+                  client={client}
+                  index={index}
+                  measureRef={windowed.measureRow}
+                  setSize={setSize}
+                  {...handlers}
+                />
+              );
+              if (place === 0 || gapBefore <= 0) return [row];
+              return [
+                <li key={`gap-${client.id}`} aria-hidden="true" style={{ height: gapBefore }} />,
+                row,
+              ];
+            })}
           </ul>
           {!complete && <MoreRows rows={clients} onMore={onMore} onError={onMoreFailed} />}
         </>
@@ -104,11 +127,19 @@ export function ClientListCard({
   );
 }
 
+/** The list's padding standing for the rows left undrawn above and below the drawn ones. */
+function gaps(before: number, after: number) {
+  if (before <= 0 && after <= 0) return undefined;
+  return { paddingTop: before, paddingBottom: after };
+}
+
 interface ClientRowProps {
   client: ClientEntry;
-  /** The row's place in the whole list, from 1, and the list's length. */
-  position: number;
+  /** The row's place in the whole list, from 0, and the list's length. */
+  index: number;
   setSize: number;
+  /** Receives the drawn row, to measure its height. */
+  measureRef: (element: HTMLLIElement | null) => void;
   onOpen: (client: ClientEntry) => void;
   onEdit: (client: ClientEntry) => void;
   onDelete: (client: ClientEntry) => void;
@@ -117,8 +148,9 @@ interface ClientRowProps {
 /** One client of the list; drawn again only when the client or its place changes. */
 const ClientRow = memo(function ClientRow({
   client,
-  position,
+  index,
   setSize,
+  measureRef,
   onOpen,
   onEdit,
   onDelete,
@@ -126,7 +158,9 @@ const ClientRow = memo(function ClientRow({
   const { t } = useTranslation();
   return (
     <li
-      aria-posinset={position}
+      ref={measureRef}
+      data-index={index}
+      aria-posinset={index + 1}
       aria-setsize={setSize}
       className="flex items-center gap-4 px-5 py-3.5 sm:px-6"
     >

@@ -4,6 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import "../i18n";
 import { installFakeHost, removeFakeHost, type CommandHandler } from "../testing/fakeHost";
 import { installIntersectionObserver } from "../testing/intersection";
+import { installWindowScroll } from "../testing/windowScroll";
 import { createSqliteService, type SqliteService } from "../testing/sqliteService";
 import { ClientsScreen } from "./ClientsScreen";
 
@@ -234,32 +235,53 @@ describe("deleting a client", () => {
 });
 
 describe("a list longer than a page", () => {
-  it("counts every client, draws a page and the rest as the end comes into view", async () => {
+  const items = () => [...screen.getByRole("list").querySelectorAll("li[aria-posinset]")];
+  const drawnNames = () => items().map((item) => item.querySelector("button")?.textContent);
+  // In jsdom every row keeps its expected height.
+  const ROW = 67;
+  const endOf = (count: number) => count * ROW - window.innerHeight;
+
+  it("counts every client, draws the rows in view and reads the rest as the end comes near", async () => {
     const names = Array.from(
       { length: 105 },
       (_, i) => `Cliente ${String(i + 1).padStart(3, "0")}`,
     );
     insertClients(...names.map((name): [string, null, null] => [name, null, null]));
     const view = installIntersectionObserver();
+    const scroll = installWindowScroll();
     try {
       render(<ClientsScreen />);
       await waitFor(() => expect(listHead()).toHaveTextContent("Lista (105)"));
-      const items = () => [...screen.getByRole("list").querySelectorAll("li")];
-      expect(items().map((item) => item.querySelector("button")?.textContent)).toEqual(
-        names.slice(0, 100),
-      );
-      expect(items()[99]).toHaveAttribute("aria-posinset", "100");
-      expect(items()[99]).toHaveAttribute("aria-setsize", "105");
+      // The first rows only, each telling its place in the whole list.
+      expect(items().length).toBeGreaterThan(window.innerHeight / ROW);
+      expect(items().length).toBeLessThan(50);
+      expect(drawnNames()).toEqual(names.slice(0, items().length));
+      expect(items()[0]).toHaveAttribute("aria-posinset", "1");
+      expect(items()[0]).toHaveAttribute("aria-setsize", "105");
+
+      // At the end of the first page, only a window of rows is drawn, the page's last among them.
+      scroll.scrollTo(endOf(100));
+      expect(items().length).toBeLessThan(50);
+      expect(drawnNames().at(-1)).toBe(names[99]);
+      for (const item of items()) {
+        const place = Number(item.getAttribute("aria-posinset"));
+        expect(item.querySelector("button")?.textContent).toBe(names[place - 1]);
+      }
       await waitFor(() => expect(view.observed()).toBe(1));
       act(() => view.bringIntoView());
-      await waitFor(() => expect(items()).toHaveLength(105));
-      expect(items().map((item) => item.querySelector("button")?.textContent)).toEqual(names);
+      await waitFor(() => {
+        scroll.scrollTo(endOf(105));
+        expect(drawnNames().at(-1)).toBe(names[104]);
+      });
+      expect(items().at(-1)).toHaveAttribute("aria-posinset", "105");
 
       await userEvent.click(screen.getByRole("searchbox", { name: "Buscar clientes" }));
       await userEvent.paste("cliente 10");
       await waitFor(() => expect(listHead()).toHaveTextContent("Lista (6)"));
+      scroll.scrollTo(0);
       expect(items()).toHaveLength(6);
     } finally {
+      scroll.remove();
       view.remove();
     }
   });

@@ -5,6 +5,7 @@ import { switchLanguage } from "../i18n";
 import { installAppHost, type AppHost } from "../testing/appHost";
 import { removeFakeHost, type CommandHandler } from "../testing/fakeHost";
 import { installIntersectionObserver } from "../testing/intersection";
+import { installWindowScroll } from "../testing/windowScroll";
 import { NO_FILTERS } from "../domain/documentFilters";
 import { DocumentsScreen } from "./DocumentsScreen";
 import { DOCUMENTS_PAGE_SIZE } from "./list/useDocumentList";
@@ -392,11 +393,25 @@ describe("a list longer than a page", () => {
       .map((doc) => doc.number);
   }
   // Role queries over hundreds of rows are slow in jsdom: these read the table directly.
-  const rows = () => [...screen.getByRole("table").querySelectorAll("tbody tr")];
+  const rows = () => [...screen.getByRole("table").querySelectorAll("tr[data-document-id]")];
   const numbers = () => rows().map((row) => row.firstElementChild?.textContent);
+  // In jsdom every row keeps its expected height: the window of 768 pixels shows 13 of them.
+  const ROW = 61;
+  const inWindow = Math.ceil(window.innerHeight / ROW);
+  /** The scroll position that shows the last of `count` rows at the window's bottom. */
+  const endOf = (count: number) => count * ROW - window.innerHeight;
 
-  it("draws the first page, the next ones as the end comes into view, and keeps them after a change", async () => {
+  /** Each drawn row stands where the list puts it, and says so. */
+  function expectInPlace(order: string[]) {
+    for (const row of rows()) {
+      const place = Number(row.getAttribute("aria-rowindex")) - 2;
+      expect(row.firstElementChild?.textContent).toBe(order[place]);
+    }
+  }
+
+  it("draws the rows in view, reads the next pages as the end comes near, and keeps them after a change", async () => {
     const view = installIntersectionObserver();
+    const scroll = installWindowScroll();
     try {
       // Two whole pages and part of a third.
       const page = DOCUMENTS_PAGE_SIZE;
@@ -404,29 +419,81 @@ describe("a list longer than a page", () => {
       let order: string[] = [];
       const app = showScreen((a) => (order = arrangeMany(a, count)));
       await screen.findByRole("table");
-      expect(numbers()).toEqual(order.slice(0, page));
+      // The first rows, those of the window and a few below it: not the whole page.
+      const drawnAtStart = rows().length;
+      expect(drawnAtStart).toBeGreaterThan(inWindow);
+      expect(drawnAtStart).toBeLessThan(page);
+      expect(numbers()).toEqual(order.slice(0, drawnAtStart));
       expect(screen.getByRole("table")).toHaveAttribute("aria-rowcount", String(count + 1));
-      expect(rows()[page - 1]).toHaveAttribute("aria-rowindex", String(page + 1));
+      expectInPlace(order);
 
       for (let shown = page; shown < count; shown = Math.min(shown + page, count)) {
+        // At the end of what was read, its last row is drawn, and only a window of rows.
+        scroll.scrollTo(endOf(shown));
+        expect(numbers().at(-1)).toBe(order[shown - 1]);
+        expect(rows().at(-1)).toHaveAttribute("aria-rowindex", String(shown + 1));
+        expect(rows().length).toBeLessThan(page);
+        expectInPlace(order);
         await vi.waitFor(() => expect(view.observed()).toBe(1));
         act(() => view.bringIntoView());
-        await vi.waitFor(() => expect(rows()).toHaveLength(Math.min(shown + page, count)));
-        expect(numbers()).toEqual(order.slice(0, Math.min(shown + page, count)));
+        const next = Math.min(shown + page, count);
+        await vi.waitFor(() => {
+          scroll.scrollTo(endOf(next));
+          expect(numbers().at(-1)).toBe(order[next - 1]);
+        });
+        expectInPlace(order);
       }
-      expect(numbers()).toEqual(order);
-      // The whole list is drawn: nothing more is watched for.
+      // The whole list is read: nothing more is watched for.
       expect(view.observed()).toBe(0);
+      // Back at the top, the first rows are drawn again.
+      scroll.scrollTo(0);
+      expect(numbers()).toEqual(order.slice(0, rows().length));
 
-      await userEvent.click(rows()[count - 10].querySelector("button[aria-label='Eliminar']")!);
+      scroll.scrollTo(endOf(count));
+      const removed = rows().find((row) => row.getAttribute("aria-rowindex") === String(count - 8));
+      await userEvent.click(removed!.querySelector("button[aria-label='Eliminar']")!);
       await userEvent.click(
         within(screen.getByRole("dialog")).getByRole("button", { name: "Eliminar" }),
       );
-      await vi.waitFor(() => expect(rows()).toHaveLength(count - 1));
-      expect(numbers()).toEqual(order.filter((_, index) => index !== count - 10));
+      const kept = order.filter((_, index) => index !== count - 10);
+      await vi.waitFor(() => expect(numbers().at(-1)).toBe(kept.at(-1)));
+      expect(numbers()).toEqual(kept.slice(kept.length - rows().length));
+      expectInPlace(kept);
+      // The row that took the removed one's place has the focus.
+      await vi.waitFor(() =>
+        expect(document.activeElement?.closest("tr")).toHaveAttribute(
+          "aria-rowindex",
+          String(count - 8),
+        ),
+      );
       expect(deleteStatements(app)).toHaveLength(1);
     } finally {
+      scroll.remove();
       view.remove();
+    }
+  });
+
+  it("keeps the row holding the focus drawn while the window scrolls away from it", async () => {
+    const scroll = installWindowScroll();
+    try {
+      let order: string[] = [];
+      showScreen((a) => (order = arrangeMany(a, DOCUMENTS_PAGE_SIZE)));
+      await screen.findByRole("table");
+      const edit = within(rows()[1] as HTMLElement).getByRole("button", { name: "Editar" });
+      act(() => edit.focus());
+      scroll.scrollTo(endOf(DOCUMENTS_PAGE_SIZE));
+      expect(edit).toHaveFocus();
+      expect(numbers()[0]).toBe(order[1]);
+      expect(numbers().at(-1)).toBe(order.at(-1));
+      // The rows between it and the window are not drawn.
+      expect(numbers()).not.toContain(order[2]);
+      expectInPlace(order);
+      // Once the focus leaves the list, the row is no longer needed.
+      act(() => screen.getByRole("button", { name: "Nueva factura" }).focus());
+      scroll.scrollTo(endOf(DOCUMENTS_PAGE_SIZE) - 1);
+      expect(numbers()).not.toContain(order[1]);
+    } finally {
+      scroll.remove();
     }
   });
 });

@@ -7,21 +7,33 @@ import { TypePill } from "./TypePill";
 
 export interface DocumentRowProps {
   row: DocumentSummary;
-  /** The row's place in the table, the head being 1. */
-  rowIndex: number;
+  /** The row's place in the list, from 0. */
+  index: number;
+  /** Receives the drawn row, to measure its height. */
+  measureRef: (element: HTMLTableRowElement | null) => void;
   locale: string;
   actions: RowActionHandlers;
 }
 
-/** One document of the list; drawn again only when the document, its place or the locale changes. */
+/**
+ * One document of the list, in the table's row `index + 2` (the head is row 1); drawn again only when
+ * the document, its place or the locale changes.
+ */
 export const DocumentRow = memo(function DocumentRow({
   row,
-  rowIndex,
+  index,
+  measureRef,
   locale,
   actions,
 }: DocumentRowProps) {
   return (
-    <tr data-document-id={row.id} className="hover:bg-gray-50" aria-rowindex={rowIndex}>
+    <tr
+      ref={measureRef}
+      data-document-id={row.id}
+      data-index={index}
+      className="hover:bg-gray-50"
+      aria-rowindex={index + 2}
+    >
       <td className="py-3 pr-3 pl-5 font-medium text-gray-900">{row.number}</td>
       <td className="p-3">
         <TypePill type={row.type} />

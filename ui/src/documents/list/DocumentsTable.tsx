@@ -1,11 +1,17 @@
+import { useCallback, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { formattingLocale } from "../../i18n";
 import { useLatestHandlers } from "../../ui/components/useLatestHandlers";
+import { useWindowedRows } from "../../ui/components/useWindowedRows";
 import type { DocumentSummary } from "../../domain/document";
 import { DocumentRow } from "./DocumentRow";
 import type { RowActionHandlers } from "./RowActions";
 
 const HEAD = "px-3 py-3 text-[11px] font-medium tracking-wide text-gray-400 uppercase";
+const COLUMNS = 7;
+
+/** A row's height as drawn: the action buttons' 2.25rem, the cells' padding and the line under it. */
+const ROW_HEIGHT = 61;
 
 export interface DocumentsTableProps extends RowActionHandlers {
   rows: DocumentSummary[];
@@ -13,21 +19,51 @@ export interface DocumentsTableProps extends RowActionHandlers {
   matching?: number;
 }
 
+/** Stands for rows left undrawn: their height, nothing to read or focus. */
+function GapRow({ height }: { height: number }) {
+  return (
+    <tr aria-hidden="true">
+      <td colSpan={COLUMNS} className="p-0" style={{ height }} />
+    </tr>
+  );
+}
+
 /**
- * The documents in list order, each with its actions; scrolls sideways when narrow. The table tells
- * assistive technology how many rows the whole list has and where each row shown stands in it.
+ * The documents in list order, each with its actions; scrolls sideways when narrow. Only the rows
+ * near the window are drawn; the others keep their place. The table tells assistive technology how
+ * many rows the whole list has and where each row drawn stands in it.
  */
 export function DocumentsTable({ rows, matching, ...actions }: DocumentsTableProps) {
   const { t, i18n } = useTranslation();
   const locale = formattingLocale(i18n.language);
   const handlers = useLatestHandlers<RowActionHandlers>(actions);
+  const keyOf = useCallback((index: number) => rows[index].id, [rows]);
+  const windowed = useWindowedRows({ count: rows.length, rowHeight: ROW_HEIGHT, keyOf });
+
+  const first = windowed.drawn.at(0);
+  const body: ReactNode[] = [];
+  for (const { index, gapBefore } of windowed.drawn) {
+    const row = rows[index];
+    if (index !== first?.index && gapBefore > 0)
+      body.push(<GapRow key={`gap-${row.id}`} height={gapBefore} />);
+    body.push(
+      <DocumentRow
+        key={row.id}
+        row={row}
+        index={index}
+        measureRef={windowed.measureRow}
+        locale={locale}
+        actions={handlers}
+      />,
+    );
+  }
   return (
     <div className="overflow-x-auto">
       <table
         className="w-full min-w-[720px] text-left text-sm"
         aria-rowcount={matching === undefined ? undefined : Math.max(matching, rows.length) + 1}
       >
-        <thead>
+        <thead ref={windowed.above}>
           <tr className="border-b border-gray-100" aria-rowindex={1}>
             <th className={`${HEAD} pl-5`}>{t("documents.col_number")}</th>
             <th className={HEAD}>{t("documents.col_type")}</th>
@@ -38,17 +74,23 @@ export function DocumentsTable({ rows, matching, ...actions }: DocumentsTablePro
             <th className={`${HEAD} pr-5 text-right`}>{t("documents.col_actions")}</th>
           </tr>
         </thead>
-        <tbody className="divide-y divide-gray-100">
-          {rows.map((row, index) => (
-            <DocumentRow
-              key={row.id}
-              row={row}
-              rowIndex={index + 2}
-              locale={locale}
-              actions={handlers}
-            />
-          ))}
+        {first !== undefined && first.gapBefore > 0 && (
+          <tbody>
+            <GapRow height={first.gapBefore} />
+          </tbody>
+        )}
+        <tbody
+          className="divide-y divide-gray-100"
+          onFocus={windowed.onFocus}
+          onBlur={windowed.onBlur}
+        >
+          {body}
         </tbody>
+        {windowed.gapAfter > 0 && (
+          <tbody>
+            <GapRow height={windowed.gapAfter} />
+          </tbody>
+        )}
       </table>
     </div>
   );
