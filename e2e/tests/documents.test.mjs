@@ -215,7 +215,7 @@ appTest(
 );
 
 appTest(
-  "leaving the editor through the sidebar drops it, and Documents opens on the list",
+  "leaving the editor through the sidebar drops it, Documents opens on the list, and a long list scrolls to its end",
   async ({ driver }) => {
     await waitForShell(driver);
     await openNewInvoice(driver);
@@ -235,6 +235,40 @@ appTest(
     assert.equal((await driver.findElements(byText("h1", "Nuevo documento"))).length, 0);
     const [{ count }] = await sql(driver, "SELECT COUNT(*) AS count FROM documents");
     assert.equal(count, 0);
+
+    // A long list: scrolling reaches its last document, with only the rows near the window drawn.
+    const many = 5000;
+    await execute(
+      driver,
+      `WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $1)
+       INSERT INTO documents (type, number, status, issue_date, currency_symbol, tax_name, tax_rate, total)
+       SELECT 'invoice', 'L-' || i, 'draft', date('2020-01-01', '+' || (i / 3) || ' days'), '€', 'IVA', 21, i
+       FROM n`,
+      [many],
+    );
+    const last = await sql(driver, "SELECT number FROM documents ORDER BY issue_date, id LIMIT 3");
+    await openSection(driver, "Resumen");
+    await openSection(driver, "Documentos");
+    await driver.wait(until.elementLocated(By.css("table tbody tr")), 10000);
+    const end = await driver.executeAsyncScript(
+      `const [many, done] = arguments;
+      const rows = () => document.querySelectorAll("main tr[aria-rowindex]");
+      let most = 0;
+      const step = () => {
+        window.scrollTo(0, document.documentElement.scrollHeight);
+        most = Math.max(most, rows().length);
+        const lastRow = [...rows()].at(-1);
+        if (lastRow.getAttribute("aria-rowindex") === String(many + 1)) {
+          const drawn = [...rows()].slice(-3).map((row) => row.firstElementChild.textContent);
+          done({ drawn, most, rowcount: document.querySelector("main table").getAttribute("aria-rowcount") });
+        } else setTimeout(step, 30);
+      };
+      step();`,
+      many,
+    );
+    assert.equal(end.rowcount, String(many + 1));
+    assert.deepEqual(end.drawn, last.map((row) => row.number).reverse());
+    assert.ok(end.most < 150, `${end.most} rows drawn at once`);
   },
   { timeout: 60000 },
 );

@@ -427,7 +427,8 @@ describe("a list longer than a page", () => {
       expect(screen.getByRole("table")).toHaveAttribute("aria-rowcount", String(count + 1));
       expectInPlace(order);
 
-      for (let shown = page; shown < count; shown = Math.min(shown + page, count)) {
+      // Each page after the first is as long as the rows shown.
+      for (let shown = page; shown < count; shown = Math.min(2 * shown, count)) {
         // At the end of what was read, its last row is drawn, and only a window of rows.
         scroll.scrollTo(endOf(shown));
         expect(numbers().at(-1)).toBe(order[shown - 1]);
@@ -436,7 +437,7 @@ describe("a list longer than a page", () => {
         expectInPlace(order);
         await vi.waitFor(() => expect(view.observed()).toBe(1));
         act(() => view.bringIntoView());
-        const next = Math.min(shown + page, count);
+        const next = Math.min(2 * shown, count);
         await vi.waitFor(() => {
           scroll.scrollTo(endOf(next));
           expect(numbers().at(-1)).toBe(order[next - 1]);

@@ -1,6 +1,6 @@
 import { act, renderHook } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
-import { usePagedRows, type PageReader } from "./usePagedRows";
+import { LARGEST_PAGE, usePagedRows, type PageReader } from "./usePagedRows";
 
 /** A list of numbers read in pages, with each read's limit recorded and its answer held on request. */
 function numberList(count: number) {
@@ -51,8 +51,18 @@ describe("usePagedRows", () => {
     const reads = numbers.limits.length;
     await act(() => result.current.loadMore());
     expect(numbers.limits).toHaveLength(reads);
-    // One row more than a page is asked for, to tell whether the list goes on.
-    expect(numbers.limits).toEqual([4, 4, 4]);
+    // One row more than a page is asked for, to tell whether the list goes on; a page after the
+    // first is as long as the rows shown.
+    expect(numbers.limits).toEqual([4, 4, 7]);
+  });
+
+  it("reads pages as long as the rows shown, up to the largest page, to the end of a long list", async () => {
+    const numbers = numberList(3 * LARGEST_PAGE);
+    const { result } = renderHook(() => usePagedRows(numbers.readPage, 100));
+    await shownAfterReload(result, false);
+    while (!result.current.complete) await act(() => result.current.loadMore());
+    expect(result.current.rows).toEqual(numbers.list);
+    expect(numbers.limits).toEqual([101, 101, 201, 401, 801, LARGEST_PAGE + 1, LARGEST_PAGE + 1]);
   });
 
   it("reads as many rows as are shown again after a change, a single page for a new search", async () => {

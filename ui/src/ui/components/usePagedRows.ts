@@ -11,9 +11,16 @@ export type PageReader<Row> = (after: Row | undefined, limit: number) => Promise
 export const PAGE_SIZE = 100;
 
 /**
+ * The most rows one read after the first asks for. A page after the first is as long as the rows
+ * shown (the list draws only the rows near the window, whatever it holds): the end of a long list
+ * comes in few reads, and each read stays short.
+ */
+export const LARGEST_PAGE = 1000;
+
+/**
  * A long list read a page at a time, in its order: `reload` reads the first rows again (as many as
  * are shown, so a re-read after a change keeps the user's place), `loadMore` reads the page after the
- * last row shown. Only the answer to the latest read counts: a reload drops a page still on its way,
+ * last row shown, as long as the rows shown (at least `pageSize`, at most `LARGEST_PAGE`). Only the answer to the latest read counts: a reload drops a page still on its way,
  * and answers that arrive after the list left the screen are dropped.
  */
 export function usePagedRows<Row>(readPage: PageReader<Row>, pageSize = PAGE_SIZE) {
@@ -67,7 +74,8 @@ export function usePagedRows<Row>(readPage: PageReader<Row>, pageSize = PAGE_SIZ
     current.loadingMore = true;
     const ticket = latest.current;
     try {
-      const { page, more } = await read(current.rows[current.rows.length - 1], pageSize);
+      const limit = Math.min(Math.max(pageSize, current.rows.length), LARGEST_PAGE);
+      const { page, more } = await read(current.rows[current.rows.length - 1], limit);
       if (!mounted() || ticket !== latest.current) return;
       show([...current.rows, ...page], more);
     } finally {
