@@ -484,14 +484,15 @@ describe("a list longer than a page", () => {
       act(() => edit.focus());
       scroll.scrollTo(endOf(DOCUMENTS_PAGE_SIZE));
       expect(edit).toHaveFocus();
-      expect(numbers()[0]).toBe(order[1]);
+      // With its neighbours, for Tab and Shift+Tab; the rows between them and the window are not drawn.
+      expect(numbers().slice(0, 3)).toEqual(order.slice(0, 3));
       expect(numbers().at(-1)).toBe(order.at(-1));
-      // The rows between it and the window are not drawn.
-      expect(numbers()).not.toContain(order[2]);
+      expect(numbers()).not.toContain(order[3]);
       expectInPlace(order);
       // Once the focus leaves the list, the row is no longer needed.
       act(() => screen.getByRole("button", { name: "Nueva factura" }).focus());
       scroll.scrollTo(endOf(DOCUMENTS_PAGE_SIZE) - 1);
+      expect(numbers()).not.toContain(order[0]);
       expect(numbers()).not.toContain(order[1]);
     } finally {
       scroll.remove();

@@ -38,9 +38,10 @@ export interface WindowedRowsOptions {
 
 /**
  * Which rows of a long list the page scrolls through are drawn: those the window shows, a few above
- * and below, and the one holding the keyboard focus; gaps of the rows' height keep every row's place
- * so the whole list stays reachable by scrolling. A list that fits in the window is drawn whole.
- * An element the page has not laid out (one with no height) keeps the row's expected height.
+ * and below, and the one holding the keyboard focus with its neighbours; gaps of the rows' height keep every row's place
+ * so the whole list stays reachable by scrolling. Tab moves on into the rows drawn below the window
+ * (which scrolls to them, and more are drawn). Rows are measured as drawn; an element the page has
+ * not laid out (one with no height) keeps the row's expected height.
  */
 export function useWindowedRows({ count, rowHeight, keyOf }: WindowedRowsOptions): WindowedRows {
   const aboveElement = useRef<HTMLElement | null>(null);
@@ -48,11 +49,16 @@ export function useWindowedRows({ count, rowHeight, keyOf }: WindowedRowsOptions
   const [focused, setFocused] = useState<{ key: number; index: number } | null>(null);
 
   const focusedIndex = focused === null ? -1 : placeOf(focused, count, keyOf);
+  // The focused row and its neighbours stay drawn: Tab and Shift+Tab go on to the next row and the
+  // one before it, as in a list drawn whole, however far the window was scrolled away.
   const rangeExtractor = useCallback(
     (range: Range) => {
       const indexes = defaultRangeExtractor(range);
-      if (focusedIndex < 0 || indexes.includes(focusedIndex)) return indexes;
-      return [...indexes, focusedIndex].sort((a, b) => a - b);
+      if (focusedIndex < 0) return indexes;
+      const kept = [focusedIndex - 1, focusedIndex, focusedIndex + 1].filter(
+        (index) => index >= 0 && index < range.count && !indexes.includes(index),
+      );
+      return kept.length === 0 ? indexes : [...indexes, ...kept].sort((a, b) => a - b);
     },
     [focusedIndex],
   );
