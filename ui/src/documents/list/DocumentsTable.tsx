@@ -6,8 +6,9 @@ import { useWindowedRows } from "../../ui/components/useWindowedRows";
 import type { DocumentSummary } from "../../domain/document";
 import { DocumentRow } from "./DocumentRow";
 import type { RowActionHandlers } from "./RowActions";
+import { STEADY_HEAD, useSteadyColumns } from "./useSteadyColumns";
 
-const HEAD = "px-3 py-3 text-[11px] font-medium tracking-wide text-gray-400 uppercase";
+const HEAD = `px-3 py-3 text-[11px] font-medium tracking-wide text-gray-400 uppercase ${STEADY_HEAD}`;
 const COLUMNS = 7;
 
 /** A row's height as drawn: the action buttons' 2.25rem, the cells' padding and the line under it. */
@@ -39,6 +40,7 @@ export function DocumentsTable({ rows, matching, ...actions }: DocumentsTablePro
   const handlers = useLatestHandlers<RowActionHandlers>(actions);
   const keyOf = useCallback((index: number) => rows[index].id, [rows]);
   const windowed = useWindowedRows({ count: rows.length, rowHeight: ROW_HEIGHT, keyOf });
+  const head = useSteadyColumns(windowed.drawn.length < rows.length);
 
   const first = windowed.drawn.at(0);
   const body: ReactNode[] = [];
@@ -64,7 +66,7 @@ export function DocumentsTable({ rows, matching, ...actions }: DocumentsTablePro
         aria-rowcount={matching === undefined ? undefined : Math.max(matching, rows.length) + 1}
       >
         <thead ref={windowed.above}>
-          <tr className="border-b border-gray-100" aria-rowindex={1}>
+          <tr ref={head} className="border-b border-gray-100" aria-rowindex={1}>
             <th className={`${HEAD} pl-5`}>{t("documents.col_number")}</th>
             <th className={HEAD}>{t("documents.col_type")}</th>
             <th className={HEAD}>{t("documents.col_client")}</th>
