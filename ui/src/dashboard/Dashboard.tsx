@@ -5,17 +5,16 @@ import type { ScreenProps } from "../ui/navigation";
 import { ErrorBox } from "../ui/components/ErrorBox";
 import { PageHeader } from "../ui/components/PageHeader";
 import { Spinner } from "../ui/components/Spinner";
-import { useLoaded } from "../ui/components/useLoaded";
 import { markFirstScreenDrawn } from "./firstDrawMark";
-import { emptyOverview, loadOverview } from "./loadOverview";
 import { ReceivableFigures } from "./ReceivableFigures";
 import { RecentDocuments } from "./RecentDocuments";
 import { StatCard } from "./StatCard";
+import { useOverview } from "./useOverview";
 
 /** The first screen: counters, the latest documents, a greeting, and a hint to fill in the company. */
 export function Dashboard({ onNavigate }: ScreenProps) {
   const { t } = useTranslation();
-  const { value: overview, loading, error } = useLoaded(loadOverview, emptyOverview);
+  const { overview, loading, error } = useOverview();
   useEffect(() => {
     if (!loading) markFirstScreenDrawn();
   }, [loading]);
