@@ -4,6 +4,7 @@ import { todayLocal } from "../domain/dates";
 import type { DocumentSummary } from "../domain/document";
 import { getCompanySettings } from "../store/commands";
 import { failureMessage } from "../store/host";
+import type { AlreadyLoaded } from "../ui/components/useLoaded";
 
 export interface Overview {
   clients: number;
@@ -59,11 +60,7 @@ export async function loadOverview(): Promise<Overview> {
   };
 }
 
-/** What a read of the overview ended with: its figures, or the failure's message. */
-export type OverviewRead =
-  { overview: Overview; error: null } | { overview: Overview; error: string };
-
-let readAhead: OverviewRead | null = null;
+let readAhead: AlreadyLoaded<Overview> | null = null;
 
 /**
  * Reads the overview before the dashboard is first drawn (at start-up), so that its first drawing
@@ -71,14 +68,14 @@ let readAhead: OverviewRead | null = null;
  */
 export async function readOverviewAhead(): Promise<void> {
   try {
-    readAhead = { overview: await loadOverview(), error: null };
+    readAhead = { value: await loadOverview(), error: null };
   } catch (failure) {
-    readAhead = { overview: emptyOverview(), error: failureMessage(failure) };
+    readAhead = { value: emptyOverview(), error: failureMessage(failure) };
   }
 }
 
 /** The overview read ahead and not yet shown, if any. */
-export function overviewReadAhead(): OverviewRead | null {
+export function overviewReadAhead(): AlreadyLoaded<Overview> | null {
   return readAhead;
 }
 
