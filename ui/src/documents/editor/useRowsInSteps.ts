@@ -1,0 +1,40 @@
+import { useCallback, useEffect, useState } from "react";
+
+/** Rows drawn with the first frame: more than a tall window shows below the editor's first cards. */
+export const FIRST_ROWS = 12;
+/**
+ * Rows added after each frame drawn, until every row is in the page. Each step waits for a frame,
+ * so fewer, larger steps bring the whole list sooner: a 300-line document arrives in two.
+ */
+export const ROWS_PER_STEP = 300;
+
+/**
+ * How many of a list's `total` rows to draw. A long list arrives in steps: the first `first` with
+ * the first frame, so its top shows at once, then `perStep` more after each frame drawn, the page
+ * answering the keyboard between steps. Rows only ever arrive at the end, in order. `showAll`
+ * draws every row from the next render on (before the focus goes to the last one).
+ */
+export function useRowsInSteps(
+  total: number,
+  first = FIRST_ROWS,
+  perStep = ROWS_PER_STEP,
+): { count: number; showAll: () => void } {
+  // null once every row is drawn: rows added later are drawn at once.
+  const [limit, setLimit] = useState<number | null>(() => (total > first ? first : null));
+  useEffect(() => {
+    if (limit === null) return;
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    // A frame's callbacks run before it is drawn; a task queued from one runs after it.
+    const frame = requestAnimationFrame(() => {
+      timer = setTimeout(() =>
+        setLimit((now) => (now === null || now + perStep >= total ? null : now + perStep)),
+      );
+    });
+    return () => {
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
+    };
+  }, [limit, total, perStep]);
+  const showAll = useCallback(() => setLimit(null), []);
+  return { count: limit === null ? total : Math.min(limit, total), showAll };
+}
