@@ -69,8 +69,7 @@ export async function measureAtSize({ database, runs, longLines = 300, screens }
         return false;
       }
       // A step that gives several times files each under its own key.
-      const values =
-        typeof answer.value === "number" ? { [key]: answer.value } : answer.value;
+      const values = typeof answer.value === "number" ? { [key]: answer.value } : answer.value;
       for (const [timeKey, value] of Object.entries(values)) (times[timeKey] ??= []).push(value);
       if (Math.max(...Object.values(values)) > SLOW_MS) {
         notes[key] = `${i + 1} run(s) only: each over ${SLOW_MS / 1000} s`;
