@@ -1,4 +1,5 @@
 import { useEffect, useState } from "react";
+import { afterNextFrame } from "./afterNextFrame";
 
 /**
  * False until the page has drawn a frame with the component in it, then true; true from the start
@@ -9,15 +10,7 @@ export function useAfterFirstFrame(wait: boolean, hold = false): boolean {
   const [drawn, setDrawn] = useState(!wait);
   useEffect(() => {
     if (drawn || hold) return;
-    let timer: ReturnType<typeof setTimeout> | undefined;
-    // A frame's callbacks run before it is drawn; a task queued from one runs after it.
-    const frame = requestAnimationFrame(() => {
-      timer = setTimeout(() => setDrawn(true));
-    });
-    return () => {
-      cancelAnimationFrame(frame);
-      clearTimeout(timer);
-    };
+    return afterNextFrame(() => setDrawn(true));
   }, [drawn, hold]);
   return drawn;
 }

@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useState } from "react";
+import { afterNextFrame } from "./afterNextFrame";
 
 /** Rows drawn with the first frame: more than a tall window shows below the editor's first cards. */
 export const FIRST_ROWS = 12;
@@ -23,17 +24,9 @@ export function useRowsInSteps(
   const [limit, setLimit] = useState<number | null>(() => (total > first ? first : null));
   useEffect(() => {
     if (limit === null) return;
-    let timer: ReturnType<typeof setTimeout> | undefined;
-    // A frame's callbacks run before it is drawn; a task queued from one runs after it.
-    const frame = requestAnimationFrame(() => {
-      timer = setTimeout(() =>
-        setLimit((now) => (now === null || now + perStep >= total ? null : now + perStep)),
-      );
-    });
-    return () => {
-      cancelAnimationFrame(frame);
-      clearTimeout(timer);
-    };
+    return afterNextFrame(() =>
+      setLimit((now) => (now === null || now + perStep >= total ? null : now + perStep)),
+    );
   }, [limit, total, perStep]);
   const showAll = useCallback(() => setLimit(null), []);
   return { count: limit === null ? total : Math.min(limit, total), showAll };
