@@ -8,7 +8,7 @@ import { bytesToBase64 } from "../../ui/src/export/binaryText";
 import { buildPdf } from "../../ui/src/export/pdfBuilder";
 import { drawnHeight, pageOffsets } from "../../ui/src/export/pageSlices";
 import { encodeRaster } from "../../ui/src/export/rasterEncoding";
-import { renderCanvas, renderPage } from "../../ui/src/export/renderPage";
+import { renderPage } from "../../ui/src/export/renderPage";
 import { PrintableDocument } from "../../ui/src/print";
 import { defaultSettings } from "../../ui/src/domain/companySettings";
 import "./page.css";
@@ -115,6 +115,21 @@ async function ours(): Promise<{ timings: Timings; base64: string }> {
   };
   await exportPdf(page.current!, "F-2025_0012.pdf", steps);
   return { timings, base64 };
+}
+
+/** The rendered page's pixels in one canvas. */
+async function renderCanvas(element: HTMLElement): Promise<HTMLCanvasElement> {
+  const rendered = await renderPage(element);
+  const canvas = document.createElement("canvas");
+  canvas.width = rendered.width;
+  canvas.height = rendered.height;
+  const context = canvas.getContext("2d")!;
+  for (let top = 0; top < rendered.height; top += 512) {
+    const rows = Math.min(512, rendered.height - top);
+    const pixels = new ImageData(rendered.readRows(top, rows), rendered.width, rows);
+    context.putImageData(pixels, 0, top);
+  }
+  return canvas;
 }
 
 /** jsPDF's own image path: the canvas as a PNG data URL, decoded and recompressed by jsPDF. */

@@ -1,6 +1,20 @@
 // How the documents list and the overview write a document's date, amount, status and type. The
 // locale is the interface's formatting locale ("en-US", "pt-PT" or "es-ES").
 
+// A formatter takes far longer to build than to use, and every row of a list formats a date and an
+// amount: each locale's formatters are built once.
+const dateFormats = new Map<string, Intl.DateTimeFormat>();
+const amountFormats = new Map<string, Intl.NumberFormat>();
+
+function kept<T>(formats: Map<string, T>, locale: string, build: () => T): T {
+  let format = formats.get(locale);
+  if (format === undefined) {
+    format = build();
+    formats.set(locale, format);
+  }
+  return format;
+}
+
 /**
  * A stored date with a two-digit day, the abbreviated month and the full year, in the locale's order
  * ("Mar 05, 2025", "05 mar 2025"). A date-only text is read at 12:00 local time so no time-zone
@@ -9,19 +23,20 @@
 export function formatSummaryDate(value: string, locale: string): string {
   const instant = value.includes("T") ? new Date(value) : new Date(`${value}T12:00:00`);
   if (Number.isNaN(instant.getTime())) return value;
-  return new Intl.DateTimeFormat(locale, {
-    day: "2-digit",
-    month: "short",
-    year: "numeric",
-  }).format(instant);
+  return kept(
+    dateFormats,
+    locale,
+    () => new Intl.DateTimeFormat(locale, { day: "2-digit", month: "short", year: "numeric" }),
+  ).format(instant);
 }
 
 /** A total with exactly two decimals by the locale's number rules, a space and the stored symbol. */
 export function formatSummaryAmount(total: number, currencySymbol: string, locale: string): string {
-  const digits = new Intl.NumberFormat(locale, {
-    minimumFractionDigits: 2,
-    maximumFractionDigits: 2,
-  }).format(total);
+  const digits = kept(
+    amountFormats,
+    locale,
+    () => new Intl.NumberFormat(locale, { minimumFractionDigits: 2, maximumFractionDigits: 2 }),
+  ).format(total);
   return `${digits} ${currencySymbol}`;
 }
 

@@ -1,6 +1,10 @@
 import html2canvas from "html2canvas-pro";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { besidePage, flattenColours, renderCanvas } from "./renderPage";
+import { besidePage, flattenColours, renderPage } from "./renderPage";
+
+// The texts as laid out: jsdom lays nothing out, so the runs are those of a laid-out page.
+const RUNS = [{ text: "Factura F-12", x: 0.1, y: 0.05, width: 0.2, height: 0.02, fontSize: 0.02 }];
+vi.mock("./textLayer", () => ({ collectTextRuns: () => RUNS }));
 
 vi.mock("html2canvas-pro", () => ({
   default: vi.fn(async (_element: HTMLElement, options: { canvas: HTMLCanvasElement }) => {
@@ -23,7 +27,7 @@ afterEach(() => {
   vi.mocked(html2canvas).mockClear();
 });
 
-describe("renderCanvas", () => {
+describe("renderPage", () => {
   // The minimum A4 page as laid out on screen: 210 × 297 mm in CSS pixels.
   function showPage() {
     document.body.innerHTML = '<div id="page"><p>Factura F-12</p></div>';
@@ -48,24 +52,41 @@ describe("renderCanvas", () => {
     return context;
   }
 
-  it("has the web view draw the page at twice its size, height rounded down, on white", async () => {
+  it("has the web view draw the page at twice its size on white, a band of rows per read", async () => {
     decodeImages(() => Promise.resolve());
     const context = fakeContext();
-    const canvas = await renderCanvas(showPage());
+    const page = await renderPage(showPage());
 
-    expect([canvas.width, canvas.height]).toEqual([1588, 2244]);
+    // Height rounded down: a page of exactly the A4 minimum stays one PDF page.
+    expect([page.width, page.height]).toEqual([1588, 2244]);
     expect(HTMLCanvasElement.prototype.getContext).toHaveBeenCalledWith("2d", {
       willReadFrequently: true,
     });
+    // Whether the drawing can be read back is tried on the first row before the page is offered.
+    expect(context.getImageData).toHaveBeenCalledWith(0, 0, 1588, 1);
+    context.drawImage.mockClear();
+    context.fillRect.mockClear();
+
+    page.readRows(512, 512);
+    page.readRows(2048, 196);
     expect(context.fillStyle).toBe("#ffffff");
-    expect(context.fillRect).toHaveBeenCalledWith(0, 0, 1588, 2244);
-    const [image, ...place] = context.drawImage.mock.calls[0] as [HTMLImageElement, ...number[]];
-    expect(place).toEqual([0, 0, 1588, 2244]);
+    expect(context.fillRect.mock.calls).toEqual([
+      [0, 0, 1588, 512],
+      [0, 0, 1588, 196],
+    ]);
+    // Source rows in CSS pixels of the page's image, drawn at the top of the band.
+    const calls = context.drawImage.mock.calls as [HTMLImageElement, ...number[]][];
+    expect(calls.map(([, ...place]) => place)).toEqual([
+      [0, 256, 794, 256, 0, 0, 1588, 512],
+      [0, 1024, 794, 98, 0, 0, 1588, 196],
+    ]);
+    expect(context.getImageData).toHaveBeenLastCalledWith(0, 0, 1588, 196);
     const markup = decodeURIComponent(
-      image.src.replace(/^data:image\/svg\+xml;charset=utf-8,/, ""),
+      calls[0][0].src.replace(/^data:image\/svg\+xml;charset=utf-8,/, ""),
     );
     expect(markup).toMatch(/^<svg [^>]*width="794" height="1122"/);
     expect(markup).toContain("Factura F-12");
+    expect(page.texts).toBe(RUNS);
     expect(html2canvas).not.toHaveBeenCalled();
   });
 
@@ -74,15 +95,20 @@ describe("renderCanvas", () => {
     ["the drawing cannot be read back", false, () => Promise.resolve()],
   ])("falls back to html2canvas when %s", async (_case, readable, decode) => {
     decodeImages(decode);
-    fakeContext(readable);
-    const page = showPage();
-    const canvas = await renderCanvas(page);
+    const context = fakeContext(readable);
+    const element = showPage();
+    const page = await renderPage(element);
 
     expect(html2canvas).toHaveBeenCalledTimes(1);
-    const [element, options] = vi.mocked(html2canvas).mock.calls[0];
-    expect(element).toBe(page);
-    expect(options).toMatchObject({ canvas, scale: 2, width: 794, height: 1122 });
-    expect([canvas.width, canvas.height]).toEqual([1588, 2244]);
+    const [drawn, options] = vi.mocked(html2canvas).mock.calls[0];
+    expect(drawn).toBe(element);
+    expect(options).toMatchObject({ scale: 2, width: 794, height: 1122 });
+    expect([options?.canvas?.width, options?.canvas?.height]).toEqual([1588, 2244]);
+    expect([page.width, page.height]).toEqual([1588, 2244]);
+    expect(page.texts).toBe(RUNS);
+    context.getImageData.mockImplementation(() => ({ data: new Uint8ClampedArray(4) }));
+    page.readRows(512, 512);
+    expect(context.getImageData).toHaveBeenLastCalledWith(0, 512, 1588, 512);
   });
 });
 

@@ -3,30 +3,12 @@ import type { RenderedPage } from "./rasterEncoding";
 import { collectTextRuns } from "./textLayer";
 
 /**
- * The page element rendered by renderCanvas, with its pixels read from the canvas on demand, and
- * its texts as laid out on screen.
+ * The page element rendered at twice its CSS pixel size on opaque white, with its pixels read on
+ * demand, and its texts as laid out on screen. The web view draws it itself when it can; where it
+ * cannot draw the page into a readable canvas, html2canvas does.
  */
 export async function renderPage(element: HTMLElement): Promise<RenderedPage> {
   const texts = collectTextRuns(element);
-  const canvas = await renderCanvas(element);
-  const context = canvas.getContext("2d");
-  if (!context) throw new Error("canvas 2d context unavailable");
-  return {
-    width: canvas.width,
-    height: canvas.height,
-    readRows: (top, count) => context.getImageData(0, top, canvas.width, count).data,
-    texts,
-  };
-}
-
-// Device pixels per CSS pixel of the rendered page: 1588 px across the A4 page's 210 mm.
-const SCALE = 2;
-
-/**
- * Renders the page element at twice its CSS pixel size on opaque white: drawn by the web view
- * itself, or, where the web view cannot draw it into a readable canvas, by html2canvas.
- */
-export async function renderCanvas(element: HTMLElement): Promise<HTMLCanvasElement> {
   const box = element.getBoundingClientRect();
   const width = Math.ceil(box.width);
   // Rounding the height down rather than up drops at most a pixel of the page's bottom margin, and
@@ -34,35 +16,61 @@ export async function renderCanvas(element: HTMLElement): Promise<HTMLCanvasElem
   // white onto a second one.
   const height = Math.max(1, Math.floor(box.height));
   try {
-    return await drawnByEngine(element, width, height);
+    return { ...(await drawnByEngine(element, width, height)), texts };
   } catch {
-    return drawnByRenderer(element, width, height);
+    return { ...canvasRows(await drawnByRenderer(element, width, height)), texts };
   }
 }
 
+// Device pixels per CSS pixel of the rendered page: 1588 px across the A4 page's 210 mm.
+const SCALE = 2;
+
 /**
- * A white canvas for the page. Its pixels are read back, so it asks for memory the page's thread
- * reads directly rather than a graphics card's, from which every read is a slow copy.
+ * A canvas painted white where it is drawn. Its pixels are read back, so it asks for memory the
+ * page's thread reads directly rather than a graphics card's, from which every read is a slow copy.
  */
-function pageCanvas(doc: Document, width: number, height: number) {
+function readableCanvas(doc: Document, width: number, height: number) {
   const canvas = doc.createElement("canvas");
-  canvas.width = Math.floor(width * SCALE);
-  canvas.height = Math.floor(height * SCALE);
+  canvas.width = width;
+  canvas.height = height;
   const context = canvas.getContext("2d", { willReadFrequently: true });
   if (!context) throw new Error("canvas 2d context unavailable");
   context.fillStyle = "#ffffff";
-  context.fillRect(0, 0, canvas.width, canvas.height);
   return { canvas, context };
 }
 
+type PagePixels = Omit<RenderedPage, "texts">;
+
+/** The pixels of a canvas holding the whole page. */
+function canvasRows(canvas: HTMLCanvasElement): PagePixels {
+  const context = canvas.getContext("2d");
+  if (!context) throw new Error("canvas 2d context unavailable");
+  return {
+    width: canvas.width,
+    height: canvas.height,
+    readRows: (top, count) => context.getImageData(0, top, canvas.width, count).data,
+  };
+}
+
+/**
+ * The page as an image of itself, drawn a band of rows at a time as the rows are read: the engine
+ * paints a band far faster than the whole page in one go, and no canvas of the whole page is held.
+ */
 async function drawnByEngine(element: HTMLElement, width: number, height: number) {
   const doc = element.ownerDocument;
   const image = await svgImage(await pageSvg(element, width, height), doc);
-  const { canvas, context } = pageCanvas(doc, width, height);
-  context.drawImage(image, 0, 0, canvas.width, canvas.height);
+  const pixelWidth = Math.floor(width * SCALE);
+  let band: ReturnType<typeof readableCanvas> | null = null;
+  const readRows = (top: number, count: number) => {
+    if (!band || band.canvas.height < count) band = readableCanvas(doc, pixelWidth, count);
+    const { context } = band;
+    context.fillRect(0, 0, pixelWidth, count);
+    context.drawImage(image, 0, top / SCALE, width, count / SCALE, 0, 0, pixelWidth, count);
+    return context.getImageData(0, 0, pixelWidth, count).data;
+  };
   // Throws when the engine holds the drawing for foreign content, whose pixels stay unreadable.
-  context.getImageData(0, 0, 1, 1);
-  return canvas;
+  readRows(0, 1);
+  return { width: pixelWidth, height: Math.floor(height * SCALE), readRows };
 }
 
 /**
@@ -71,7 +79,13 @@ async function drawnByEngine(element: HTMLElement, width: number, height: number
  */
 async function drawnByRenderer(element: HTMLElement, width: number, height: number) {
   const { default: html2canvas } = await import("html2canvas-pro");
-  const { canvas } = pageCanvas(element.ownerDocument, width, height);
+  const doc = element.ownerDocument;
+  const { canvas, context } = readableCanvas(
+    doc,
+    Math.floor(width * SCALE),
+    Math.floor(height * SCALE),
+  );
+  context.fillRect(0, 0, canvas.width, canvas.height);
   return html2canvas(element, {
     canvas,
     scale: SCALE,
