@@ -164,7 +164,8 @@ try {
     screen("P4", "list", "documents list drawn", 400),
     screen("P4", "search", `search, per keystroke of "${SEARCH_WORD}"`, 100),
     screen("P4", "clients", "client list drawn", 300),
-    screen("P4", "openLong", "open a 300-line document", 300),
+    screen("P4", "openLong", "open a 300-line document: its top drawn", 300),
+    screen("P4", "openLongAll", "  same click → all 300 lines in the page"),
     screen("P4", "keystroke", "keystroke in it (React done, laid out)", 16),
     screen("P4", "save", "save a 200-line document → notice", 150),
     row({

@@ -15,6 +15,7 @@
 #include "host/asset_scheme.hpp"
 #include "host/automation.hpp"
 #include "host/command_bridge.hpp"
+#include "host/core/painting_choice.hpp"
 #include "host/dialog_service.hpp"
 #include "host/embedded_bundle.hpp"
 #include "host/gobject_ptr.hpp"
@@ -106,6 +107,9 @@ private:
 }  // namespace
 
 int run() {
+    // Set before any thread starts (changing the environment while another thread reads it is unsafe);
+    // the web processes inherit it. A choice the user made in the environment stays.
+    if (painting_for("/dev/dri") == Painting::on_processor) g_setenv(kProcessorPaintingVariable, "1", FALSE);
     XdgFolders folders;
     // No command line is read here (main answers --help and --version): GTK gets no arguments,
     // and the names are fixed. The window's class is the identifier, which the desktop entry

@@ -57,6 +57,14 @@ const PRELUDE = `
     list: () => !busy() && rowOf(args.latest) && buttonNamed("Editar", rowOf(args.latest)),
     clients: () => !busy() && document.querySelector("main")?.textContent.includes(args.firstClient),
     long: () => !busy() && conceptInputs().length === args.longLines,
+    // What the user sees of a long document first: its top, with lines down past the window's
+    // bottom edge (or every line, when they end above it).
+    longTop: () => {
+      if (busy()) return false;
+      const inputs = conceptInputs();
+      if (inputs.length === 0) return false;
+      return inputs.length === args.longLines || inputs[inputs.length - 1].getBoundingClientRect().top >= innerHeight;
+    },
     editor: () => !busy() && conceptInputs().length > 0,
   };
   const go = async (label, screen, ms) => {
@@ -74,7 +82,8 @@ const PRELUDE = `
   const run = (body) => body().then((value) => done({ value }), (error) => done({ error: String(error.message ?? error) }));
 `;
 
-// Every step: its script (the body of an async function, returning the step's time in ms).
+// Every step: its script (the body of an async function, returning the step's time in ms, or an
+// object of several times by their screen's key).
 const STEPS = {
   listDrawn: `
     await go("Resumen", "dashboard", args.prepareMs);
@@ -82,10 +91,21 @@ const STEPS = {
   clientsDrawn: `
     await go("Resumen", "dashboard", args.prepareMs);
     return timed(() => sidebar("Clientes").click(), screens.clients, args.timeoutMs, "client list");`,
+  // Two times from the same click: the document's top drawn (the window filled with its first
+  // lines) and every line in the page.
   openLong: `
     await go("Resumen", "dashboard", args.prepareMs);
     await go("Documentos", "list", args.prepareMs);
-    return timed(() => buttonNamed("Editar", rowOf(args.latest)).click(), screens.long, args.timeoutMs, "300-line document");`,
+    const started = performance.now();
+    buttonNamed("Editar", rowOf(args.latest)).click();
+    await waitFor(screens.longTop, args.timeoutMs, "300-line document's top");
+    const allWithTop = screens.long();
+    await nextFrame();
+    const top = performance.now() - started;
+    if (allWithTop) return { openLong: top, openLongAll: top };
+    await waitFor(screens.long, args.timeoutMs, "300-line document");
+    await nextFrame();
+    return { openLong: top, openLongAll: performance.now() - started };`,
   // Ten keystrokes at the end of the first line's concept, each timed to React's work done and the
   // page laid out; the run's median.
   keystroke: `

@@ -68,8 +68,10 @@ export async function measureAtSize({ database, runs, longLines = 300, screens }
         notes[key] = "not offered by this build";
         return false;
       }
-      times[key].push(answer.value);
-      if (answer.value > SLOW_MS) {
+      // A step that gives several times files each under its own key.
+      const values = typeof answer.value === "number" ? { [key]: answer.value } : answer.value;
+      for (const [timeKey, value] of Object.entries(values)) (times[timeKey] ??= []).push(value);
+      if (Math.max(...Object.values(values)) > SLOW_MS) {
         notes[key] = `${i + 1} run(s) only: each over ${SLOW_MS / 1000} s`;
         break;
       }
@@ -97,7 +99,7 @@ export async function measureAtSize({ database, runs, longLines = 300, screens }
       if (await measure("openLong", "openLong")) await measure("keystroke", "keystroke");
       await measure("save", "save", "openSaveTarget");
     } else {
-      for (const key of ["search", "openLong", "keystroke", "save"]) {
+      for (const key of ["search", "openLong", "openLongAll", "keystroke", "save"]) {
         times[key] = [];
         notes[key] = "not reached: the documents list was not drawn";
       }

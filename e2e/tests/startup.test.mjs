@@ -1,5 +1,5 @@
 import assert from "node:assert/strict";
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
 
@@ -79,6 +79,28 @@ appTest(
     assert.equal(readFileSync(dirs.exitCode, "utf8").trim(), "0");
   },
   { recordExitCode: true },
+);
+
+// Without a GPU, WebKit's OpenGL is Mesa's software renderer: the program has its page painted on the
+// processor instead, unless the environment it was started with already says how.
+appTest(
+  "on a machine without a GPU render node the page is painted on the processor",
+  async (app) => {
+    const variable = "WEBKIT_SKIA_ENABLE_CPU_RENDERING";
+    const renderNode =
+      existsSync("/dev/dri") && readdirSync("/dev/dri").some((name) => name.startsWith("renderD"));
+    const expected = process.env[variable] ?? (renderNode ? undefined : "1");
+    let web;
+    await eventually(() => {
+      web = app
+        .pids()
+        .find((pid) => readFileSync(`/proc/${pid}/comm`, "utf8").trim() === "WebKitWebProces");
+      return web !== undefined;
+    }, "the web process");
+    const environment = readFileSync(`/proc/${web}/environ`, "utf8").split("\0");
+    const value = environment.find((entry) => entry.startsWith(`${variable}=`))?.split("=")[1];
+    assert.equal(value, expected);
+  },
 );
 
 test("a database file that is not a database stops the start with a message and no window", async () => {

@@ -157,6 +157,64 @@ describe("start-up inside the host", () => {
   });
 });
 
+describe("the overview at start-up", () => {
+  const counter = (label: string) =>
+    screen.getByRole("button", { name: new RegExp(`^${label}`) }).textContent?.replace(label, "");
+
+  it("is read before the shell is shown, which then draws its figures at once", async () => {
+    let answerSettings: (settings: null) => void = () => undefined;
+    const fake = installHost({
+      get_company_settings: () => new Promise<null>((resolve) => (answerSettings = resolve)),
+    });
+    render(<App />);
+    await vi.waitFor(() => expect(fake.commandNames()).toContain("get_company_settings"));
+    // The start-up's own steps came first, in their order; the loading line stays meanwhile.
+    const sent = fake.commandNames().filter((name) => name !== "plugin:sql|load");
+    expect(sent.slice(0, 4)).toEqual([
+      "ensure_app_data",
+      "plugin:sql|select",
+      "get_locale_pref",
+      "get_contrast_pref",
+    ]);
+    await act(() => new Promise((resolve) => setTimeout(resolve, 20)));
+    expect(screen.getByText("Cargando…")).toBeVisible();
+    expect(screen.queryByRole("navigation", { name: "Main" })).toBeNull();
+
+    answerSettings(null);
+    await screen.findByRole("navigation", { name: "Main" });
+    // Drawn whole the first time: no loading line in the content area, the counters in place.
+    expect(screen.queryByText("Cargando…")).toBeNull();
+    expect(counter("Presupuestos")).toBe("0");
+    expect(fake.commandNames().filter((name) => name === "get_company_settings")).toHaveLength(1);
+  });
+
+  it("shows a failed read in the dashboard, under the shell", async () => {
+    installHost({
+      get_company_settings: () => {
+        throw new Error("open db: locked");
+      },
+    });
+    render(<App />);
+    await screen.findByRole("navigation", { name: "Main" });
+    expect(screen.getByRole("alert")).toHaveTextContent("open db: locked");
+    expect(counter("Facturas")).toBe("0");
+  });
+
+  it("is read again when the dashboard is shown again later", async () => {
+    const fake = installHost();
+    render(<App />);
+    await screen.findByRole("navigation", { name: "Main" });
+    const reads = () =>
+      fake.commandNames().filter((name) => name === "get_company_settings").length;
+    expect(reads()).toBe(1);
+    await userEvent.click(screen.getByRole("button", { name: "Clientes" }));
+    await screen.findByRole("heading", { name: "Clientes" }, { timeout: 15_000 });
+    await userEvent.click(screen.getByRole("button", { name: "Resumen" }));
+    await vi.waitFor(() => expect(reads()).toBe(2));
+    await vi.waitFor(() => expect(screen.queryByText("Cargando…")).toBeNull());
+  });
+});
+
 describe("navigation", () => {
   it("switches the content area to the chosen section and follows a language change", async () => {
     installHost();

@@ -1,4 +1,5 @@
 import { useEffect, useState } from "react";
+import { readOverviewAhead } from "./dashboard";
 import type { DocumentFilters } from "./domain/documentFilters";
 import { hasRestoreNote } from "./settings";
 import { useSectionScreen } from "./shell/screens";
@@ -8,15 +9,15 @@ import { InitFailure } from "./shell/InitFailure";
 import { LoadingView, ScreenLoading } from "./shell/LoadingView";
 import { Shell } from "./shell/Shell";
 import { runStartup } from "./shell/startup";
+import { markStartStep } from "./shell/startMarks";
 import { failureMessage, isInHost } from "./store/host";
 
 /** The page's root: host check, start-up, then the navigation shell on the overview. */
 export function App() {
   const inHost = isInHost();
   // After a restore the reloaded page returns to the settings, where the backups card tells the outcome.
-  const [section, setSection] = useState<Section>(() =>
-    hasRestoreNote() ? "settings" : "dashboard",
-  );
+  const [firstSection] = useState<Section>(() => (hasRestoreNote() ? "settings" : "dashboard"));
+  const [section, setSection] = useState<Section>(firstSection);
   const [documentFilters, setDocumentFilters] = useState<DocumentFilters | undefined>();
   const [initError, setInitError] = useState<string | null>(null);
   const [ready, setReady] = useState(false);
@@ -26,13 +27,19 @@ export function App() {
     if (!inHost) return;
     let shown = true;
     runStartup().then(
-      () => shown && setReady(true),
+      async () => {
+        markStartStep("started");
+        // The overview's figures are read before the shell is shown, so that the first screen is
+        // drawn once, whole, rather than first with a spinner in its place.
+        if (firstSection === "dashboard") await readOverviewAhead();
+        if (shown) setReady(true);
+      },
       (failure: unknown) => shown && setInitError(failureMessage(failure)),
     );
     return () => {
       shown = false;
     };
-  }, [inHost]);
+  }, [inHost, firstSection]);
 
   if (!inHost) return <HostRequired />;
   if (initError !== null) return <InitFailure message={initError} />;

@@ -4,6 +4,9 @@ import { App } from "./App";
 import "./i18n";
 import "./index.css";
 import { openListsFromKeyboard } from "./ui/selectLists";
+import { markStartStep } from "./shell/startMarks";
+
+markStartStep("script-run");
 
 openListsFromKeyboard();
 

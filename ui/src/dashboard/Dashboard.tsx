@@ -1,5 +1,5 @@
 import { FilePlus, FileText, Receipt, Users } from "lucide-react";
-import { useEffect } from "react";
+import { useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
 import type { ScreenProps } from "../ui/navigation";
 import { ErrorBox } from "../ui/components/ErrorBox";
@@ -7,15 +7,27 @@ import { PageHeader } from "../ui/components/PageHeader";
 import { Spinner } from "../ui/components/Spinner";
 import { useLoaded } from "../ui/components/useLoaded";
 import { markFirstScreenDrawn } from "./firstDrawMark";
-import { emptyOverview, loadOverview } from "./loadOverview";
 import { ReceivableFigures } from "./ReceivableFigures";
 import { RecentDocuments } from "./RecentDocuments";
+import {
+  dropOverviewReadAhead,
+  emptyOverview,
+  loadOverview,
+  overviewReadAhead,
+} from "./loadOverview";
 import { StatCard } from "./StatCard";
 
 /** The first screen: counters, the latest documents, a greeting, and a hint to fill in the company. */
 export function Dashboard({ onNavigate }: ScreenProps) {
   const { t } = useTranslation();
-  const { value: overview, loading, error } = useLoaded(loadOverview, emptyOverview);
+  // The figures read ahead at start-up are drawn at once, and only once: a later visit reads anew.
+  const [readAhead] = useState(overviewReadAhead);
+  useEffect(dropOverviewReadAhead, []);
+  const {
+    value: overview,
+    loading,
+    error,
+  } = useLoaded(loadOverview, emptyOverview, readAhead ?? undefined);
   useEffect(() => {
     if (!loading) markFirstScreenDrawn();
   }, [loading]);

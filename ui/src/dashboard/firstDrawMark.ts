@@ -1,5 +1,7 @@
 /** The performance-timeline mark of the first drawn overview; the start-up benchmarks read it. */
 export const FIRST_SCREEN_DRAWN = "tallio:first-screen-drawn";
+/** The mark of the moment the overview's figures arrived, before they are drawn. */
+export const OVERVIEW_READ = "tallio:overview-read";
 
 let marked = false;
 
@@ -7,5 +9,6 @@ let marked = false;
 export function markFirstScreenDrawn(): void {
   if (marked) return;
   marked = true;
+  performance.mark(OVERVIEW_READ);
   requestAnimationFrame(() => setTimeout(() => performance.mark(FIRST_SCREEN_DRAWN)));
 }

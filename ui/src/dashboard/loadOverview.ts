@@ -3,6 +3,8 @@ import { documentStats, receivables, recentDocuments, type Receivables } from ".
 import { todayLocal } from "../domain/dates";
 import type { DocumentSummary } from "../domain/document";
 import { getCompanySettings } from "../store/commands";
+import { failureMessage } from "../store/host";
+import type { AlreadyLoaded } from "../ui/components/useLoaded";
 
 export interface Overview {
   clients: number;
@@ -56,4 +58,28 @@ export async function loadOverview(): Promise<Overview> {
     receivables: owed,
     currencySymbol: settings?.currency_symbol || "€",
   };
+}
+
+let readAhead: AlreadyLoaded<Overview> | null = null;
+
+/**
+ * Reads the overview before the dashboard is first drawn (at start-up), so that its first drawing
+ * already holds the figures. Never fails: a failure is kept, for the dashboard to show.
+ */
+export async function readOverviewAhead(): Promise<void> {
+  try {
+    readAhead = { value: await loadOverview(), error: null };
+  } catch (failure) {
+    readAhead = { value: emptyOverview(), error: failureMessage(failure) };
+  }
+}
+
+/** The overview read ahead and not yet shown, if any. */
+export function overviewReadAhead(): AlreadyLoaded<Overview> | null {
+  return readAhead;
+}
+
+/** Forgets the overview read ahead once shown: a later visit reads the figures again. */
+export function dropOverviewReadAhead(): void {
+  readAhead = null;
 }

@@ -20,18 +20,22 @@ export const ENTRIES_AFTER_FIRST_FRAME = 100;
  * The client picker, or a hint to add clients first when there are none. Drawn again only when the
  * chosen client or the list changes: with thousands of clients, drawing the options again on every
  * keystroke elsewhere in the editor would cost more than a frame. A long list holds only the chosen
- * client until the editor is on screen, so the choice is shown (and selected) from the first frame.
+ * client until the editor is on screen, so the choice is shown (and selected) from the first frame;
+ * with `entriesLater` it waits, too, until a frame after that turned false (the document's lines,
+ * which the user sees, come first).
  */
 export const ClientCard = memo(function ClientCard({
   clientId,
   clients,
+  entriesLater = false,
   onEdit,
 }: {
   clientId: number | null;
   clients: readonly ClientEntry[];
+  entriesLater?: boolean;
   onEdit: (edit: DocumentEdit) => void;
 }) {
-  const allShown = useAfterFirstFrame(clients.length > ENTRIES_AFTER_FIRST_FRAME);
+  const allShown = useAfterFirstFrame(clients.length > ENTRIES_AFTER_FIRST_FRAME, entriesLater);
   const shown = allShown ? clients : clients.filter((client) => client.id === clientId);
   return (
     <EditorCard title="Cliente" Icon={User} headingGap="mb-4">

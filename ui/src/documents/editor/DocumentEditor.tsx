@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useRef } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { ClientCard } from "./ClientCard";
 import { DocumentCard } from "./DocumentCard";
 import { isStored } from "./documentEdits";
@@ -28,6 +28,9 @@ export function DocumentEditor(inputs: EditorInputs) {
   const money = useMemo(() => moneyFormatter(currencyCode), [currencyCode]);
   const fields = useRef<HTMLDivElement>(null);
   const ready = state.phase === "ready";
+  // A long document's lines arrive over the first frames; the client list's entries after them.
+  const [linesDrawn, setLinesDrawn] = useState(false);
+  const onLinesDrawn = useCallback(() => setLinesDrawn(true), []);
 
   // Once the document is there, the keyboard starts on its first field.
   useEffect(() => {
@@ -78,12 +81,18 @@ export function DocumentEditor(inputs: EditorInputs) {
           />
           {/* An issued invoice's client, lines and notes are read-only. */}
           <fieldset disabled={issued} className="min-w-0 space-y-5">
-            <ClientCard clientId={doc.client_id} clients={state.clients} onEdit={editor.edit} />
+            <ClientCard
+              clientId={doc.client_id}
+              clients={state.clients}
+              entriesLater={!linesDrawn}
+              onEdit={editor.edit}
+            />
             <LinesCard
               items={doc.items}
               currencySymbol={doc.currency_symbol}
               money={money}
               onEdit={editor.edit}
+              onAllDrawn={onLinesDrawn}
             />
             <NotesCard notes={doc.notes} onEdit={editor.edit} />
           </fieldset>

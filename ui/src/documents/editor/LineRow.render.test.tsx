@@ -33,12 +33,12 @@ describe("a long document", () => {
     );
     // Plain selectors: role queries compute accessible names and are slow over 1200 fields.
     const concept = 'input[placeholder="Descripción del servicio o producto"]';
-    await vi.waitFor(() => expect(document.querySelector(concept)).not.toBeNull(), {
+    // The rows arrive over the first frames.
+    await vi.waitFor(() => expect(document.querySelectorAll(concept)).toHaveLength(300), {
       timeout: 20000,
       interval: 100,
     });
     const concepts = Array.from(document.querySelectorAll<HTMLInputElement>(concept));
-    expect(concepts).toHaveLength(300);
 
     renders.count = 0;
     await userEvent.type(concepts[150], "xy");

@@ -4,21 +4,31 @@ import type { DocumentItem } from "../../domain/document";
 import type { DocumentEdit } from "./documentEdits";
 import { LineRow } from "./LineRow";
 import { CARD } from "./styles";
+import { useRowsInSteps } from "./useRowsInSteps";
 
-/** The document's lines and the button that appends one. */
+/**
+ * The document's lines and the button that appends one. A long document's rows arrive over the
+ * first frames (useRowsInSteps): its top shows at once. The document holds every line all along,
+ * so what is typed or saved meanwhile is never short of a line.
+ */
 export function LinesCard({
   items,
   currencySymbol,
   money,
   onEdit,
+  onAllDrawn,
 }: {
   items: DocumentItem[];
   currencySymbol: string;
   money: (amount: number) => string;
   onEdit: (edit: DocumentEdit) => void;
+  /** Called once every line's row is in the page. */
+  onAllDrawn?: () => void;
 }) {
   const priceLabel = `(${currencySymbol || "€"})`;
   const canDelete = items.length > 1;
+  const rows = useRowsInSteps(items.length);
+  const { showAll } = rows;
   const list = useRef<HTMLDivElement>(null);
   // The line whose concept field takes the focus once the lines are redrawn: the one just added,
   // or the one that took a removed line's place.
@@ -33,6 +43,11 @@ export function LinesCard({
     rows[Math.min(index, rows.length - 1)].querySelector("input")?.focus();
   }, [items.length]);
 
+  const allDrawn = rows.count === items.length;
+  useEffect(() => {
+    if (allDrawn) onAllDrawn?.();
+  }, [allDrawn, onAllDrawn]);
+
   const shown = useRef(items);
   shown.current = items;
 
@@ -40,12 +55,16 @@ export function LinesCard({
   const edit = useCallback(
     (change: DocumentEdit) => {
       const lines = shown.current;
-      if (change.kind === "addLine") focusLine.current = lines.length;
+      if (change.kind === "addLine") {
+        // The new line is the last one: every row before it must be there too.
+        showAll();
+        focusLine.current = lines.length;
+      }
       if (change.kind === "removeLine")
         focusLine.current = lines.findIndex((item) => item._key === change.key);
       onEdit(change);
     },
-    [onEdit],
+    [onEdit, showAll],
   );
   return (
     <section className={CARD}>
@@ -54,7 +73,7 @@ export function LinesCard({
         Escribe cantidad y precio unitario — el total se calcula solo
       </p>
       <div ref={list} className="mt-4 space-y-3">
-        {items.map((item) => (
+        {(allDrawn ? items : items.slice(0, rows.count)).map((item) => (
           <LineRow
             key={item._key}
             item={item}
