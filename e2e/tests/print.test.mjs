@@ -101,18 +101,23 @@ async function printInvoice(lines) {
   try {
     const clicks = await prepareInvoice(dirs, lines);
 
-    app = await launchApp(dirs);
+    // The replay cannot see the page: a click that came before the page had drawn what it aims at
+    // leaves no print dialog. The run is then started again once, with longer pauses.
     let stderr = "";
-    app.stderr.on("data", (chunk) => (stderr += chunk));
-    const window = await findDialog({ title: "TALLIO Local", timeoutMs: 20_000 });
-    // Each click leaves the page time to load and draw what the next one lands on.
-    await sleep(4000);
-    for (const point of clicks) {
-      await clickInWindow(window.id, point);
-      await sleep(2500);
+    for (let attempt = 1; ; attempt++) {
+      app = await launchApp(dirs);
+      stderr = "";
+      app.stderr.on("data", (chunk) => (stderr += chunk));
+      try {
+        await replayToPrintDialog(clicks, attempt);
+        break;
+      } catch (error) {
+        if (attempt === 2) throw error;
+        console.error(`print ${lines}: ${error.message}; replaying the clicks once more`);
+        await killLaunched(app);
+        app = undefined;
+      }
     }
-    // The system's print dialog: pick the only printer, print to file, into the working folder.
-    await findDialog({ title: "Print", timeoutMs: 20_000 });
     await xdotool("key", "Down");
     await sleep(500);
     await xdotool("key", "Return");
@@ -139,6 +144,21 @@ const textOf = (sheets) =>
     .flat()
     .map((word) => word.text)
     .join(" ");
+
+/**
+ * Replays the clicks in the undriven program's window, each leaving the page time to load and draw
+ * what the next one lands on (longer on a second attempt), and waits for the system's print dialog.
+ */
+async function replayToPrintDialog(clicks, attempt) {
+  const window = await findDialog({ title: "TALLIO Local", timeoutMs: 20_000 });
+  await sleep(4000 * attempt);
+  for (const point of clicks) {
+    await clickInWindow(window.id, point);
+    await sleep(2500 * attempt);
+  }
+  // The system's print dialog: pick the only printer, print to file, into the working folder.
+  await findDialog({ title: "Print", timeoutMs: 20_000 });
+}
 
 /** Checks what every print shows: the page alone, whole, from the sheet's top-left corner. */
 function assertPageAlone(sheets, lines) {
