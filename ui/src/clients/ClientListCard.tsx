@@ -1,11 +1,11 @@
 import { Pencil, Search, Trash2 } from "lucide-react";
-import { memo, useCallback, type ReactNode } from "react";
+import { memo, useCallback } from "react";
 import { useTranslation } from "react-i18next";
 import { Card } from "../ui/components/Card";
 import { MoreRows } from "../ui/components/MoreRows";
 import { Spinner } from "../ui/components/Spinner";
 import { useLatestHandlers } from "../ui/components/useLatestHandlers";
-import { useWindowedRows } from "../ui/components/useWindowedRows";
+import { useWindowedRows, withGaps } from "../ui/components/useWindowedRows";
 import type { ClientEntry } from "../domain/client";
 
 /** The tax id and the e-mail that are present, joined by a middle dot; empty when neither is. */
@@ -101,24 +101,22 @@ export function ClientListCard({
             onFocus={windowed.onFocus}
             onBlur={windowed.onBlur}
           >
-            {windowed.drawn.flatMap(({ index, gapBefore }, place): ReactNode[] => {
-              const client = clients[index];
-              const row = (
+            {withGaps(
+              windowed.drawn,
+              (index) => (
                 <ClientRow
-                  key={client.id}
-                  client={client}
+                  key={clients[index].id}
+                  client={clients[index]}
                   index={index}
                   measureRef={windowed.measureRow}
                   setSize={setSize}
                   {...handlers}
                 />
-              );
-              if (place === 0 || gapBefore <= 0) return [row];
-              return [
-                <li key={`gap-${client.id}`} aria-hidden="true" style={{ height: gapBefore }} />,
-                row,
-              ];
-            })}
+              ),
+              (index, height) => (
+                <li key={`gap-${clients[index].id}`} aria-hidden="true" style={{ height }} />
+              ),
+            )}
           </ul>
           {!complete && <MoreRows rows={clients} onMore={onMore} onError={onMoreFailed} />}
         </>

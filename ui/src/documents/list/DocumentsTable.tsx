@@ -1,8 +1,8 @@
-import { useCallback, type ReactNode } from "react";
+import { useCallback } from "react";
 import { useTranslation } from "react-i18next";
 import { formattingLocale } from "../../i18n";
 import { useLatestHandlers } from "../../ui/components/useLatestHandlers";
-import { useWindowedRows } from "../../ui/components/useWindowedRows";
+import { useWindowedRows, withGaps } from "../../ui/components/useWindowedRows";
 import type { DocumentSummary } from "../../domain/document";
 import { DocumentRow } from "./DocumentRow";
 import type { RowActionHandlers } from "./RowActions";
@@ -43,22 +43,20 @@ export function DocumentsTable({ rows, matching, ...actions }: DocumentsTablePro
   const head = useSteadyColumns(windowed.drawn.length < rows.length);
 
   const first = windowed.drawn.at(0);
-  const body: ReactNode[] = [];
-  for (const { index, gapBefore } of windowed.drawn) {
-    const row = rows[index];
-    if (index !== first?.index && gapBefore > 0)
-      body.push(<GapRow key={`gap-${row.id}`} height={gapBefore} />);
-    body.push(
+  const body = withGaps(
+    windowed.drawn,
+    (index) => (
       <DocumentRow
-        key={row.id}
-        row={row}
+        key={rows[index].id}
+        row={rows[index]}
         index={index}
         measureRef={windowed.measureRow}
         locale={locale}
         actions={handlers}
-      />,
-    );
-  }
+      />
+    ),
+    (index, height) => <GapRow key={`gap-${rows[index].id}`} height={height} />,
+  );
   return (
     <div className="overflow-x-auto">
       <table

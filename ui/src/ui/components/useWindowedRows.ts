@@ -1,5 +1,13 @@
 import { defaultRangeExtractor, useWindowVirtualizer, type Range } from "@tanstack/react-virtual";
-import { useCallback, useEffect, useLayoutEffect, useRef, useState, type FocusEvent } from "react";
+import {
+  useCallback,
+  useEffect,
+  useLayoutEffect,
+  useRef,
+  useState,
+  type FocusEvent,
+  type ReactNode,
+} from "react";
 
 /** Rows drawn beyond each edge of the window: scrolling and Tab find the next rows already there. */
 const OVERSCAN = 8;
@@ -112,6 +120,21 @@ export function useWindowedRows({ count, rowHeight, keyOf }: WindowedRowsOptions
   }, []);
 
   return { drawn, gapAfter, measureRow: virtualizer.measureElement, above, onFocus, onBlur };
+}
+
+/**
+ * The drawn rows in list order, each but the first after `gap`, a stand-in for the rows left undrawn
+ * between it and the row drawn before it, where there are any. The gaps before the first drawn row and
+ * after the last are the caller's to place.
+ */
+export function withGaps(
+  drawn: readonly DrawnRow[],
+  row: (index: number) => ReactNode,
+  gap: (index: number, height: number) => ReactNode,
+): ReactNode[] {
+  return drawn.flatMap(({ index, gapBefore }, place) =>
+    place > 0 && gapBefore > 0 ? [gap(index, gapBefore), row(index)] : [row(index)],
+  );
 }
 
 /** Where the focused row is now: where it was, unless rows came or went before it; -1 when gone. */
