@@ -17,11 +17,10 @@ using tallio::store::SqlService;
 using tallio::testing::batch;
 using tallio::testing::call;
 using tallio::testing::execute;
+using tallio::testing::kDb;
 using tallio::testing::open_plain;
 using tallio::testing::scalar;
 using tallio::testing::select;
-
-constexpr const char* kDb = "sqlite:app_data.db";
 
 const char* const kInsertDocument =
     "INSERT INTO documents (type, number, issue_date, currency_symbol, tax_name, tax_rate) "
