@@ -21,7 +21,8 @@ MigrationTable app_migrations() {
           Migration{12, "index_expense_registration", std::string(kExpenseRegisteredIndex),
                     MigrationKind::forward},
           Migration{13, "invoice_terms", std::string(kInvoiceTerms), MigrationKind::forward},
-          Migration{14, "catalogue", std::string(kCatalogueSchema), MigrationKind::forward}}}};
+          Migration{14, "catalogue", std::string(kCatalogueSchema), MigrationKind::forward},
+          Migration{15, "record_mode", std::string(kRecordMode), MigrationKind::forward}}}};
 }
 
 }  // namespace tallio::store

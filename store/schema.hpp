@@ -53,4 +53,8 @@ extern const std::string_view kInvoiceTerms;
 // The step of the catalogue of products and services, with its search keys (store/catalogue.sql).
 extern const std::string_view kCatalogueSchema;
 
+// The step of how invoice records are kept: on this machine or sent to the tax agency, to which of its
+// environments, and since when (store/record_mode.sql).
+extern const std::string_view kRecordMode;
+
 }  // namespace tallio::store
