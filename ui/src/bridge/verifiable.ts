@@ -46,3 +46,25 @@ export function exportInvoiceRecords(
 ): Promise<RecordsExport> {
   return invoke<RecordsExport>("export_invoice_records", { from, to, path });
 }
+
+/** How the records are kept: on this machine, or sent to the tax agency as they are made. */
+export interface RecordMode {
+  mode: "local" | "send";
+  environment: "production" | "test";
+  /** The day the first record was sent (YYYY-MM-DD); null before. */
+  first_sent_on: string | null;
+  /** While the sending mode cannot be left: the lock's last day (YYYY-12-31); null otherwise. */
+  locked_until: string | null;
+}
+
+export function getRecordMode(): Promise<RecordMode> {
+  return invoke<RecordMode>("get_record_mode");
+}
+
+/** Changes the mode; the host refuses sending without a certificate and the way back during the year's lock. */
+export function setRecordMode(
+  mode: RecordMode["mode"],
+  environment: RecordMode["environment"],
+): Promise<RecordMode> {
+  return invoke<RecordMode>("set_record_mode", { mode, environment });
+}

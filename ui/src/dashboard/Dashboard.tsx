@@ -6,6 +6,7 @@ import { ErrorBox } from "../components/ErrorBox";
 import { PageHeader } from "../components/PageHeader";
 import { Spinner } from "../components/Spinner";
 import { useLoaded } from "../components/useLoaded";
+import { CertificateNotice } from "./CertificateNotice";
 import { markFirstScreenDrawn } from "./firstDrawMark";
 import { FirstSteps } from "./FirstSteps";
 import { ReceivableFigures } from "./ReceivableFigures";
@@ -19,8 +20,9 @@ import {
 import { StatCard } from "./StatCard";
 
 /**
- * The first screen: counters, the latest documents, a greeting, and, until the company's name and
- * tax id are set, the first steps and a hint to fill in the company.
+ * The first screen: counters, the latest documents, a greeting, the notice of a certificate about to
+ * expire, and, until the company's name and tax id are set, the first steps and a hint to fill in the
+ * company.
  */
 export function Dashboard({ onNavigate }: ScreenProps) {
   const { t } = useTranslation();
@@ -48,6 +50,7 @@ export function Dashboard({ onNavigate }: ScreenProps) {
         }
       />
       {error !== null && <ErrorBox message={error} />}
+      <CertificateNotice onNavigate={onNavigate} />
       {loading ? (
         <div className="flex items-center gap-2 text-sm text-gray-500">
           <Spinner />

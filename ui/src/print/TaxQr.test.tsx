@@ -122,6 +122,24 @@ describe("the tax QR", () => {
     expect(within(page).getByRole("heading", { name: "FACTURA" })).toBeVisible();
   });
 
+  it.each([
+    ["kept on this machine", ADDRESS, false],
+    ["sent to the agency", "https://www2.agenciatributaria.gob.es/wlpl/TIKE-CONT/ValidarQR", true],
+    [
+      "sent to the agency's test environment",
+      "https://prewww2.aeat.es/wlpl/TIKE-CONT/ValidarQR",
+      true,
+    ],
+  ])("carries the legend VERI*FACTU under the code only for a record %s", (_, base, legend) => {
+    const code = renderIssued(`${base}?nif=89890001K&numserie=1&fecha=01-01-2024&importe=1.00`);
+    const block = code.closest("div")!.parentElement!;
+    expect(block.textContent).toBe(
+      `QR tributario:${legend ? "VERI*FACTU" : ""}01-01-2024 19:20:30 (UTC+01:00)`,
+    );
+    // One legend on the page, with the code, before the invoice's content.
+    expect(screen.queryAllByText("VERI*FACTU")).toHaveLength(legend ? 1 : 0);
+  });
+
   it("is not printed on an invoice that was not issued", () => {
     render(<PrintableDocument document={invoice} settings={defaultSettings()} logoUrl={null} />);
     expect(screen.queryByRole("img", { name: "QR tributario" })).toBeNull();

@@ -28,9 +28,22 @@ export function qrPath(text: string): { size: number; path: string } {
 }
 
 /**
+ * Whether the record was made to be sent to the tax agency: its QR points to the agency's check of
+ * records it received (`ValidarQR`, in production or test), not to that of records kept by the
+ * issuer (`ValidarQRNoVerifactu`). The record, not today's setting, decides.
+ */
+export function isSentRecord(record: InvoiceRecord): boolean {
+  try {
+    return new URL(record.qr_url).pathname.endsWith("/ValidarQR");
+  } catch {
+    return false;
+  }
+}
+
+/**
  * The tax QR of an issued invoice, as the tax agency places it at the start of the invoice: the
  * label "QR tributario:" above, the code (error correction level M) with a white margin around it,
- * and the record's time under it.
+ * for a record sent to the agency the legend "VERI*FACTU" under the code, and the record's time.
  */
 export function TaxQr({ record }: { record: InvoiceRecord }) {
   const { size, path } = qrPath(record.qr_url);
@@ -51,6 +64,9 @@ export function TaxQr({ record }: { record: InvoiceRecord }) {
           <path d={path} fill="#000000" />
         </svg>
       </div>
+      {isSentRecord(record) && (
+        <div className="text-xs font-semibold tracking-wide text-[#000000]">VERI*FACTU</div>
+      )}
       <div className="text-[10px] leading-[1.45] text-[#4a5565]">
         {recordTime(record.generated_at)}
       </div>

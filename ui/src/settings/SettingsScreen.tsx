@@ -3,14 +3,15 @@ import { AboutButton } from "../about";
 import type { ScreenProps } from "../components/navigation";
 import { PageHeader } from "../components/PageHeader";
 import { BackupsCard } from "./backups/BackupsCard";
+import { CertificateCard } from "./certificate/CertificateCard";
 import { CompanyForm } from "./CompanyForm";
 import { ContrastCard } from "./ContrastCard";
 import { LanguageSwitcherCard } from "./LanguageSwitcherCard";
 import { VerifiableCard } from "./verifiable/VerifiableCard";
 
 /**
- * Company details, tax defaults, currency, logo, interface language, contrast, backups, invoice
- * records, and "Acerca de TALLIO Local".
+ * Company details, tax defaults, currency, logo, interface language, contrast, backups, the
+ * electronic certificate, invoice records, and "Acerca de TALLIO Local".
  */
 export function SettingsScreen({ onNavigate }: Partial<ScreenProps>) {
   const { t } = useTranslation();
@@ -22,6 +23,7 @@ export function SettingsScreen({ onNavigate }: Partial<ScreenProps>) {
         <LanguageSwitcherCard />
         <ContrastCard />
         <BackupsCard />
+        <CertificateCard />
         <VerifiableCard onShowRecords={onNavigate && (() => onNavigate("records"))} />
         <div>
           <AboutButton className="inline-flex items-center gap-2 rounded-lg border border-gray-200 bg-white px-4 py-2.5 text-sm font-medium text-gray-800 transition hover:border-gray-300 hover:bg-gray-50" />

@@ -1,12 +1,14 @@
 /**
  * The desktop host as the screens see it in tests: the SQL service over a real in-memory SQLite
- * database, and `get_company_settings` and the verifiable-invoice commands over that same database.
+ * database, `get_company_settings` and the verifiable-invoice commands over that same database, and
+ * the certificate's and the record mode's commands in memory.
  */
-import { installFakeHost, type CommandHandler } from "./fakeHost";
+import { installFakeHost, type CommandHandler, type FakeHost } from "./fakeHost";
 import { createSqliteService, type SqliteService } from "./sqliteService";
+import { sendingHandlers, sendingState, type SendingState } from "./sendingHost";
 import { verifiableHandlers } from "./verifiableHost";
 
-export interface AppHost {
+export interface AppHost extends FakeHost {
   sql: SqliteService;
   /** The handlers the host answers with, looked up at each call: a test may replace one at any time. */
   handlers: Record<string, CommandHandler>;
@@ -16,6 +18,8 @@ export interface AppHost {
   addDocument(row: Partial<StoredDocument> & { number: string }, lines?: StoredLine[]): number;
   /** Changes columns of the settings row. */
   setSettings(values: Record<string, string | number | null>): void;
+  /** The kept certificate and the record mode, as the host's commands answer them. */
+  sending: SendingState;
 }
 
 export interface StoredDocument {
@@ -34,6 +38,7 @@ export type StoredLine = [concept: string, qty: number, unitPrice: number];
 
 export function installAppHost(overrides: Record<string, CommandHandler> = {}): AppHost {
   const sql = createSqliteService();
+  const sending = sendingState();
   const handlers: Record<string, CommandHandler> = {
     get_company_settings: () => {
       const row = sql.db.prepare("SELECT * FROM company_settings WHERE id = 1").get() as
@@ -44,13 +49,16 @@ export function installAppHost(overrides: Record<string, CommandHandler> = {}): 
     },
     ...sql.handlers,
     ...verifiableHandlers(sql.db),
+    ...sendingHandlers(sending),
     ...overrides,
   };
-  installFakeHost(handlers);
+  const fake = installFakeHost(handlers);
 
   return {
+    ...fake,
     sql,
     handlers,
+    sending,
     addClient(name, tax_id = null, email = null) {
       const result = sql.db
         .prepare("INSERT INTO clients (name, tax_id, email) VALUES (?, ?, ?)")

@@ -39,6 +39,11 @@ export const en: Resources = {
     pending: "Awaiting payment",
     overdue: "Overdue",
     paid_year: "Paid this year",
+    certificate_expiring:
+      "The electronic certificate of {{holder}} expires on {{date}}. Import a renewed one in Settings before then to keep sending the records.",
+    certificate_expired:
+      "The electronic certificate of {{holder}} expired on {{date}}. Import a valid one in Settings.",
+    certificate_open: "Go to the certificate",
   },
   documents: {
     title: "Documents",
@@ -342,6 +347,50 @@ export const en: Resources = {
     exported_one: "{{count}} record exported: {{files}}",
     exported_other: "{{count}} records exported: {{files}}",
     export_empty: "No records in that period.",
+    mode_title: "Record mode",
+    mode_send: "Send to the Tax Agency (VERI*FACTU)",
+    mode_send_hint:
+      "Each record is sent to the Tax Agency when the invoice is issued; the invoice bears the legend “VERI*FACTU”.",
+    mode_local: "Keep on this computer",
+    mode_local_hint:
+      "The records are kept here, chained by their fingerprints, and handed to the Tax Agency on request.",
+    mode_confirm:
+      "Once the first record is sent, the VERI*FACTU mode stays until 31 December of that year (Orden HAC/1177/2024, art. 17.2): until then you cannot go back to keeping the records on this computer only. An electronic certificate is needed.",
+    mode_confirm_button: "Send to the Tax Agency",
+    mode_changed_send: "The records will be sent to the Tax Agency.",
+    mode_changed_local: "The records are kept on this computer.",
+    mode_locked: "The VERI*FACTU mode stays until {{date}} (Orden HAC/1177/2024, art. 17.2).",
+    environment: "Environment",
+    environment_production: "Production",
+    environment_test: "Testing",
+    environment_changed: "Environment changed: {{environment}}.",
+  },
+  certificate: {
+    title: "Electronic certificate",
+    hint: "Used to send the records to the Tax Agency. Kept on this computer, for your user only.",
+    none: "No certificate imported.",
+    import: "Import certificate…",
+    file_type: "PKCS#12 certificate",
+    password: "Certificate password",
+    password_hint: "Kept in the desktop's keyring; where there is none, for this session only.",
+    representative:
+      "The certificate's tax ID ({{taxId}}) is not the issuer's: I confirm I act as its representative.",
+    representative_needed: "Tick the box to confirm you act as the issuer's representative.",
+    accept: "Import",
+    holder: "Holder",
+    tax_id: "Tax ID",
+    issuer: "Issued by",
+    expires: "Expires",
+    acts_as_representative: "You act as the issuer's representative.",
+    password_missing: "The certificate's password is missing in this session.",
+    supply_password: "Enter the password",
+    unlock: "OK",
+    unlocked: "Password accepted for this session.",
+    remove: "Remove certificate",
+    confirm_remove:
+      "The certificate and its password will be deleted from this computer. To send records again you will have to import it again.",
+    removed: "Certificate removed.",
+    imported: "Certificate imported: {{holder}}.",
   },
   progress: {
     create_backup: "Creating the backup…",

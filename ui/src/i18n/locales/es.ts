@@ -37,6 +37,11 @@ export const es = {
     pending: "Pendiente de cobro",
     overdue: "Vencidas",
     paid_year: "Cobrado este año",
+    certificate_expiring:
+      "El certificado electrónico de {{holder}} caduca el {{date}}. Importa uno renovado en Configuración antes de esa fecha para seguir enviando los registros.",
+    certificate_expired:
+      "El certificado electrónico de {{holder}} caducó el {{date}}. Importa uno vigente en Configuración.",
+    certificate_open: "Ir al certificado",
   },
   documents: {
     title: "Documentos",
@@ -344,6 +349,53 @@ export const es = {
     exported_one: "{{count}} registro exportado: {{files}}",
     exported_other: "{{count}} registros exportados: {{files}}",
     export_empty: "No hay registros en ese periodo.",
+    mode_title: "Modo de registro",
+    mode_send: "Enviar a la Agencia Tributaria (VERI*FACTU)",
+    mode_send_hint:
+      "Cada registro se envía a la Agencia Tributaria al emitir la factura; la factura lleva la leyenda «VERI*FACTU».",
+    mode_local: "Conservar en este equipo",
+    mode_local_hint:
+      "Los registros se guardan aquí, encadenados por su huella, y se entregan a la Agencia Tributaria si los pide.",
+    mode_confirm:
+      "Desde que se envíe el primer registro, el modo VERI*FACTU se mantendrá hasta el 31 de diciembre de ese año (Orden HAC/1177/2024, art. 17.2): hasta entonces no podrás volver a conservar los registros solo en este equipo. Hace falta un certificado electrónico.",
+    mode_confirm_button: "Enviar a la Agencia Tributaria",
+    mode_changed_send: "Los registros se enviarán a la Agencia Tributaria.",
+    mode_changed_local: "Los registros se conservan en este equipo.",
+    mode_locked:
+      "El modo VERI*FACTU se mantiene hasta el {{date}} (Orden HAC/1177/2024, art. 17.2).",
+    environment: "Entorno",
+    environment_production: "Producción",
+    environment_test: "Pruebas",
+    environment_changed: "Entorno cambiado: {{environment}}.",
+  },
+  certificate: {
+    title: "Certificado electrónico",
+    hint: "Con él se envían los registros a la Agencia Tributaria. Se guarda en este equipo, solo para tu usuario.",
+    none: "No hay ningún certificado importado.",
+    import: "Importar certificado…",
+    file_type: "Certificado PKCS#12",
+    password: "Contraseña del certificado",
+    password_hint:
+      "Se guarda en el llavero del escritorio; donde no lo hay, solo durante esta sesión.",
+    representative:
+      "El NIF del certificado ({{taxId}}) no es el del emisor: confirmo que actúo como su representante.",
+    representative_needed:
+      "Marca la casilla para confirmar que actúas como representante del emisor.",
+    accept: "Importar",
+    holder: "Titular",
+    tax_id: "NIF",
+    issuer: "Emitido por",
+    expires: "Caduca",
+    acts_as_representative: "Actúas como representante del emisor.",
+    password_missing: "Falta la contraseña del certificado en esta sesión.",
+    supply_password: "Introducir la contraseña",
+    unlock: "Aceptar",
+    unlocked: "Contraseña aceptada para esta sesión.",
+    remove: "Quitar certificado",
+    confirm_remove:
+      "Se borrarán de este equipo el certificado y su contraseña. Para volver a enviar registros tendrás que importarlo de nuevo.",
+    removed: "Certificado quitado.",
+    imported: "Certificado importado: {{holder}}.",
   },
   progress: {
     create_backup: "Creando la copia de seguridad…",

@@ -39,6 +39,11 @@ export const pt: Resources = {
     pending: "Por cobrar",
     overdue: "Vencidas",
     paid_year: "Recebido este ano",
+    certificate_expiring:
+      "O certificado eletrónico de {{holder}} expira a {{date}}. Importe um renovado nas Definições antes dessa data para continuar a enviar os registos.",
+    certificate_expired:
+      "O certificado eletrónico de {{holder}} expirou a {{date}}. Importe um válido nas Definições.",
+    certificate_open: "Ir para o certificado",
   },
   documents: {
     title: "Documentos",
@@ -346,6 +351,51 @@ export const pt: Resources = {
     exported_one: "{{count}} registo exportado: {{files}}",
     exported_other: "{{count}} registos exportados: {{files}}",
     export_empty: "Não há registos nesse período.",
+    mode_title: "Modo de registo",
+    mode_send: "Enviar à Agência Tributária (VERI*FACTU)",
+    mode_send_hint:
+      "Cada registo é enviado à Agência Tributária ao emitir a fatura; a fatura leva a legenda «VERI*FACTU».",
+    mode_local: "Guardar neste computador",
+    mode_local_hint:
+      "Os registos ficam aqui, encadeados pelas suas impressões, e são entregues à Agência Tributária se os pedir.",
+    mode_confirm:
+      "Depois de enviado o primeiro registo, o modo VERI*FACTU mantém-se até 31 de dezembro desse ano (Orden HAC/1177/2024, art. 17.2): até lá não poderá voltar a guardar os registos só neste computador. É preciso um certificado eletrónico.",
+    mode_confirm_button: "Enviar à Agência Tributária",
+    mode_changed_send: "Os registos serão enviados à Agência Tributária.",
+    mode_changed_local: "Os registos ficam guardados neste computador.",
+    mode_locked: "O modo VERI*FACTU mantém-se até {{date}} (Orden HAC/1177/2024, art. 17.2).",
+    environment: "Ambiente",
+    environment_production: "Produção",
+    environment_test: "Testes",
+    environment_changed: "Ambiente alterado: {{environment}}.",
+  },
+  certificate: {
+    title: "Certificado eletrónico",
+    hint: "Serve para enviar os registos à Agência Tributária. Fica guardado neste computador, só para o seu utilizador.",
+    none: "Não há nenhum certificado importado.",
+    import: "Importar certificado…",
+    file_type: "Certificado PKCS#12",
+    password: "Palavra-passe do certificado",
+    password_hint:
+      "Guardada no porta-chaves do ambiente de trabalho; onde não existe, só durante esta sessão.",
+    representative:
+      "O NIF do certificado ({{taxId}}) não é o do emitente: confirmo que atuo como seu representante.",
+    representative_needed: "Marque a caixa para confirmar que atua como representante do emitente.",
+    accept: "Importar",
+    holder: "Titular",
+    tax_id: "NIF",
+    issuer: "Emitido por",
+    expires: "Expira",
+    acts_as_representative: "Atua como representante do emitente.",
+    password_missing: "Falta a palavra-passe do certificado nesta sessão.",
+    supply_password: "Introduzir a palavra-passe",
+    unlock: "Aceitar",
+    unlocked: "Palavra-passe aceite para esta sessão.",
+    remove: "Remover certificado",
+    confirm_remove:
+      "O certificado e a sua palavra-passe serão apagados deste computador. Para voltar a enviar registos terá de o importar de novo.",
+    removed: "Certificado removido.",
+    imported: "Certificado importado: {{holder}}.",
   },
   progress: {
     create_backup: "A criar a cópia de segurança…",

@@ -4,6 +4,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { switchLanguage } from "../../i18n";
 import { installAppHost, type AppHost } from "../../testing/appHost";
 import { removeFakeHost, type CommandHandler } from "../../testing/fakeHost";
+import { TEST_CERTIFICATE } from "../../testing/sendingHost";
 import { VerifiableCard } from "./VerifiableCard";
 import { defaultExportPeriod, isPeriod, suggestedRecordsName } from "./exportPeriod";
 
@@ -206,5 +207,67 @@ describe("the export", () => {
     expect(suggestedRecordsName("2026-01-01", "2026-03-31")).toBe(
       "registros-2026-01-01_2026-03-31.xml",
     );
+  });
+});
+
+describe("the record mode", () => {
+  const SEND = "Enviar a la Agencia Tributaria (VERI*FACTU)";
+  const LOCAL = "Conservar en este equipo";
+
+  it("keeps the records here by default, in production, and sends only with a certificate", async () => {
+    const { app } = await renderCard();
+    const send = await screen.findByRole("radio", { name: SEND });
+    const local = screen.getByRole("radio", { name: LOCAL });
+    expect(local).toBeChecked();
+    expect(screen.getByRole("radio", { name: "Producción" })).toBeChecked();
+    expect(screen.getByRole("group", { name: "Modo de registro" })).toBeVisible();
+    expect(screen.getByRole("group", { name: "Entorno" })).toBeVisible();
+
+    await userEvent.click(send);
+    expect(dialog()).toHaveTextContent("hasta el 31 de diciembre de ese año");
+    await userEvent.click(within(dialog()).getByRole("button", { name: "Cancelar" }));
+    expect(local).toBeChecked();
+    expect(app.sending.mode.mode).toBe("local");
+
+    // Without a certificate the host refuses, and says why.
+    await userEvent.click(send);
+    await userEvent.click(
+      within(dialog()).getByRole("button", { name: "Enviar a la Agencia Tributaria" }),
+    );
+    expect(await screen.findByText(/hace falta un certificado electrónico/)).toBeVisible();
+    expect(local).toBeChecked();
+
+    app.sending.certificate = TEST_CERTIFICATE;
+    await userEvent.click(send);
+    await userEvent.click(
+      within(dialog()).getByRole("button", { name: "Enviar a la Agencia Tributaria" }),
+    );
+    expect(
+      await screen.findByText("Los registros se enviarán a la Agencia Tributaria."),
+    ).toBeVisible();
+    expect(send).toBeChecked();
+    expect(app.sending.mode.mode).toBe("send");
+
+    await userEvent.click(screen.getByRole("radio", { name: "Pruebas" }));
+    expect(await screen.findByText("Entorno cambiado: Pruebas.")).toBeVisible();
+    expect(app.sending.mode).toMatchObject({ mode: "send", environment: "test" });
+  });
+
+  it("shows the year's lock and the host's reason when the way back is refused", async () => {
+    const { app } = await renderCard({}, (host) => {
+      host.sending.certificate = TEST_CERTIFICATE;
+      host.sending.mode = {
+        mode: "send",
+        environment: "production",
+        first_sent_on: "2026-03-01",
+        locked_until: "2026-12-31",
+      };
+    });
+    expect(await screen.findByText(/se mantiene hasta el 31\/12\/2026/)).toBeVisible();
+    await userEvent.click(screen.getByRole("radio", { name: LOCAL }));
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(await screen.findByText(/31 de diciembre de 2026/)).toBeVisible();
+    expect(screen.getByRole("radio", { name: SEND })).toBeChecked();
+    expect(app.sending.mode.mode).toBe("send");
   });
 });

@@ -10,6 +10,7 @@ import { SettingsCard } from "../SettingsCard";
 import { checkChain } from "../../records/chainHealth";
 import { useVerifiable, type VerifiableTask } from "./useVerifiable";
 import { LabelledField } from "../../components/LabelledField";
+import { RecordModeSection } from "./RecordModeSection";
 
 const BUTTON =
   "inline-flex items-center gap-2 rounded-lg border border-gray-200 bg-white px-4 py-2.5 text-sm font-medium text-gray-800 transition hover:border-gray-300 hover:bg-gray-50 disabled:cursor-not-allowed disabled:opacity-60";
@@ -21,7 +22,10 @@ const TASK_COMMANDS: Record<VerifiableTask, LongCommand | null> = {
   export: "export_invoice_records",
 };
 
-/** Verifiable invoices: the switch, the verifier and the export of a period's records. */
+/**
+ * Verifiable invoices: the switch, how the records are kept (sent to the agency or kept here), the
+ * verifier and the export of a period's records.
+ */
 export function VerifiableCard({ onShowRecords }: { onShowRecords?: () => void }) {
   const { t } = useTranslation();
   const { confirm, dialog } = useConfirm();
@@ -62,6 +66,7 @@ export function VerifiableCard({ onShowRecords }: { onShowRecords?: () => void }
           </div>
         </div>
       )}
+      <RecordModeSection confirm={confirm} show={card.show} />
       <div className="mt-6 flex flex-wrap gap-3">
         <button
           type="button"

@@ -138,5 +138,16 @@ export function useVerifiable(
     [period, run, t],
   );
 
-  return { settings, busy, notice, clearNotice, period, setPeriod, toggle, verify, exportRecords };
+  return {
+    settings,
+    busy,
+    notice,
+    show,
+    clearNotice,
+    period,
+    setPeriod,
+    toggle,
+    verify,
+    exportRecords,
+  };
 }
