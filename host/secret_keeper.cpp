@@ -43,7 +43,8 @@ Result<KeptIn> SecretKeeper::store(std::string_view key, std::string_view passwo
         password_schema(), SECRET_COLLECTION_DEFAULT, "TALLIO Local: contraseña del certificado electrónico",
         secret.c_str(), nullptr, &error, "certificate", certificate.c_str(), "folder", folder_.c_str(),
         nullptr);
-    if (stored && !failed(error)) {
+    const bool refused = failed(error);
+    if (stored && !refused) {
         // Only one place holds it, so a later forget or lookup cannot meet a stale copy.
         (void)session_.forget(key);
         return KeptIn::keyring;
