@@ -40,10 +40,7 @@ export function CertificateCard() {
         <p className="text-sm text-gray-500">{t("certificate.none")}</p>
       ) : (
         <div className="flex flex-col gap-2">
-          <dl
-            aria-label={t("certificate.title")}
-            className="grid grid-cols-[max-content_1fr] gap-x-4 gap-y-1 text-sm"
-          >
+          <dl className="grid grid-cols-[max-content_1fr] gap-x-4 gap-y-1 text-sm">
             {(
               [
                 ["certificate.holder", stored.holder],
