@@ -32,6 +32,8 @@
 #include "services/backup/automatic_backup.hpp"
 #include "services/backup/restore_backup.hpp"
 #include "services/folders.hpp"
+#include "services/verifiable/record_sending.hpp"
+#include "services/verifiable/sending_commands.hpp"
 #include "store/sql_service.hpp"
 
 namespace tallio::host {
@@ -50,6 +52,12 @@ Automation automation() {
 int stop(const std::string& reason) {
     std::cerr << "error while running TALLIO Local: " << reason << std::endl;
     return 1;
+}
+
+// The certificate the records are sent with: none is kept yet, so records wait in the queue, each
+// attempt naming why.
+Result<services::certificate::Credential> user_certificate() {
+    return fail("No hay certificado electrónico: impórtalo en Configuración («Certificado electrónico»).");
 }
 
 // The folders whose files asset URLs may reach: the data and configuration folders, the local
@@ -194,8 +202,15 @@ int run() {
         instance->adopt(window);
     });
     std::thread start_backup([&folders] { back_up_if_due(folders); });
+    // Records sent to the tax agency go from a thread of their own; each start tries at once whatever
+    // was left unsent.
+    services::verifiable::RecordSending sending(folders, user_certificate);
+    services::verifiable::set_record_queued_hook([&sending] { sending.wake(); });
+    sending.start();
     const int status = instance->serve();
     memory.save();
+    services::verifiable::set_record_queued_hook({});
+    sending.stop();
     start_backup.join();
     sql->close_all();
     back_up_if_due(folders);

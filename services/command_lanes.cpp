@@ -23,6 +23,8 @@ constexpr auto kLanes = std::to_array<LaneOf>({
     {"list_backups", Lane::quick},
     {"get_verifiable_settings", Lane::quick},
     {"get_invoice_records", Lane::quick},
+    {"get_sending_status", Lane::quick},
+    {"get_record_sending", Lane::quick},
     // The installation number is a small file of its own, made once.
     {"get_about_info", Lane::quick},
     {"save_company_settings", Lane::write},
@@ -31,6 +33,7 @@ constexpr auto kLanes = std::to_array<LaneOf>({
     {"set_verifiable_settings", Lane::write},
     {"issue_invoice", Lane::write},
     {"cancel_invoice", Lane::write},
+    {"correct_record_sending", Lane::write},
     {"create_backup", Lane::backup},
     // Reads a whole backup offered for a restore (seconds for a large one).
     {"inspect_backup", Lane::backup},

@@ -8,6 +8,7 @@ import { Spinner } from "../components/Spinner";
 import { useLoaded } from "../components/useLoaded";
 import { markFirstScreenDrawn } from "./firstDrawMark";
 import { FirstSteps } from "./FirstSteps";
+import { PendingSends } from "./PendingSends";
 import { ReceivableFigures } from "./ReceivableFigures";
 import { RecentDocuments } from "./RecentDocuments";
 import {
@@ -48,6 +49,7 @@ export function Dashboard({ onNavigate }: ScreenProps) {
         }
       />
       {error !== null && <ErrorBox message={error} />}
+      <PendingSends />
       {loading ? (
         <div className="flex items-center gap-2 text-sm text-gray-500">
           <Spinner />
