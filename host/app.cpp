@@ -24,6 +24,7 @@
 #include "host/main_thread.hpp"
 #include "host/main_window.hpp"
 #include "host/resource_folder.hpp"
+#include "host/secret_keeper.hpp"
 #include "host/single_instance.hpp"
 #include "host/web_language.hpp"
 #include "host/window_memory.hpp"
@@ -31,6 +32,7 @@
 #include "services/app_data.hpp"
 #include "services/backup/automatic_backup.hpp"
 #include "services/backup/restore_backup.hpp"
+#include "services/certificate/certificate_store.hpp"
 #include "services/folders.hpp"
 #include "services/verifiable/record_sending.hpp"
 #include "services/verifiable/sending_commands.hpp"
@@ -52,12 +54,6 @@ Automation automation() {
 int stop(const std::string& reason) {
     std::cerr << "error while running TALLIO Local: " << reason << std::endl;
     return 1;
-}
-
-// The certificate the records are sent with: none is kept yet, so records wait in the queue, each
-// attempt naming why.
-Result<services::certificate::Credential> user_certificate() {
-    return fail("No hay certificado electrónico: impórtalo en Configuración («Certificado electrónico»).");
 }
 
 // The folders whose files asset URLs may reach: the data and configuration folders, the local
@@ -175,8 +171,12 @@ int run() {
     const auto while_closed = [&sql](const std::function<Status()>& replace) {
         return sql->run_closed(services::kDatabaseAddress, replace);
     };
+    // The certificate's password: in the desktop's keyring, or this session's memory where there is none.
+    const auto config_folder = services::app_config_dir(folders);
+    const auto passwords = std::make_shared<SecretKeeper>(
+        config_folder ? services::path_text(config_folder.value()) : std::string());
     CommandBridge bridge(content.get(), main_window.view, folders, while_closed, *sql, dialogs, chosen,
-                         [&database, &folders]() -> Status {
+                         passwords, [&database, &folders]() -> Status {
                              TRY(database.wait());
                              (void)services::ensure_app_data(folders);
                              return Status();
@@ -204,7 +204,9 @@ int run() {
     std::thread start_backup([&folders] { back_up_if_due(folders); });
     // Records sent to the tax agency go from a thread of their own; each start tries at once whatever
     // was left unsent.
-    services::verifiable::RecordSending sending(folders, user_certificate);
+    services::verifiable::RecordSending sending(folders, [&folders, passwords] {
+        return services::certificate::current_credential(folders, *passwords);
+    });
     services::verifiable::set_record_queued_hook([&sending] { sending.wake(); });
     sending.start();
     const int status = instance->serve();
