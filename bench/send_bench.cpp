@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/json_list.hpp"
 #include "services/about/system_identity.hpp"
 #include "services/certificate/credential.hpp"
 #include "services/verifiable/issuing.hpp"
@@ -133,16 +134,6 @@ StandIn start_standin(const std::string& script, const std::string& pki, const s
 std::string read_file(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-std::string json_list(const std::vector<double>& values) {
-    std::string text = "[";
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        char number[32];
-        std::snprintf(number, sizeof number, "%s%.1f", i ? ", " : "", values[i]);
-        text += number;
-    }
-    return text + "]";
 }
 
 }  // namespace
