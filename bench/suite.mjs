@@ -12,6 +12,8 @@
 //   P6 the executable's size and the Brotli size of the scripts loaded at start
 //   P7 a backup and a restore of the 50,000-document database, against a plain `VACUUM INTO` of it
 //      synced to the disk (bench/backup_bench.cpp)
+//   P8 sending 10,000 queued records to the tax agency's stand-in over HTTPS with a client
+//      certificate: records per second and the time to the first accepted record (bench/send_bench.cpp)
 //
 // Needs the bench build (`make bench`): TALLIO_BINARY names the program and BENCH_BIN_DIR the folder
 // of seed-db, blank-window, print-to-pdf and backup_bench. BENCH_ONLY picks figures by id
@@ -109,6 +111,25 @@ try {
     stage(`P7: backup and restore with ${LARGE.documents.toLocaleString("en-US")} documents`);
     backups = JSON.parse(
       execFileSync(path.join(binDir, "backup_bench"), [large, String(RUNS)], { encoding: "utf8" }),
+    );
+  }
+
+  let sends = {};
+  if (wanted("P8")) {
+    stage("P8: sending 10,000 records to the agency's stand-in");
+    const tests = path.join(repo, "tests");
+    sends = JSON.parse(
+      execFileSync(
+        path.join(binDir, "send_bench"),
+        [
+          path.join(tests, "agency_standin", "standin.py"),
+          path.join(binDir, "..", "bench-pki"),
+          path.join(tests, "fixtures", "agency"),
+          "10000",
+          String(RUNS),
+        ],
+        { encoding: "utf8" },
+      ),
     );
   }
 
@@ -233,6 +254,19 @@ try {
       baseline: backups.baseline,
       digits: 0,
       goal: { ratio: 3.5, value: 1000 },
+    }),
+    row({
+      id: "P8",
+      what: "records sent per second, 10,000 to the agency's stand-in",
+      measured: sends.per_second,
+      unit: "/s",
+      digits: 0,
+    }),
+    row({
+      id: "P8",
+      what: "time to the first accepted record of them",
+      measured: sends.first_accepted,
+      digits: 0,
     }),
   ];
   // Screens left out by BENCH_SCREENS have no figures.

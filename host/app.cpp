@@ -32,7 +32,10 @@
 #include "services/app_data.hpp"
 #include "services/backup/automatic_backup.hpp"
 #include "services/backup/restore_backup.hpp"
+#include "services/certificate/certificate_store.hpp"
 #include "services/folders.hpp"
+#include "services/verifiable/record_sending.hpp"
+#include "services/verifiable/sending_commands.hpp"
 #include "store/sql_service.hpp"
 
 namespace tallio::host {
@@ -199,8 +202,17 @@ int run() {
         instance->adopt(window);
     });
     std::thread start_backup([&folders] { back_up_if_due(folders); });
+    // Records sent to the tax agency go from a thread of their own; each start tries at once whatever
+    // was left unsent.
+    services::verifiable::RecordSending sending(folders, [&folders, passwords] {
+        return services::certificate::current_credential(folders, *passwords);
+    });
+    services::verifiable::set_record_queued_hook([&sending] { sending.wake(); });
+    sending.start();
     const int status = instance->serve();
     memory.save();
+    services::verifiable::set_record_queued_hook({});
+    sending.stop();
     start_backup.join();
     sql->close_all();
     back_up_if_due(folders);

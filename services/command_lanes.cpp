@@ -24,6 +24,8 @@ constexpr auto kLanes = std::to_array<LaneOf>({
     {"get_verifiable_settings", Lane::quick},
     {"get_invoice_records", Lane::quick},
     {"get_record_mode", Lane::quick},
+    {"get_sending_status", Lane::quick},
+    {"get_record_sending", Lane::quick},
     // The installation number is a small file of its own, made once.
     {"get_about_info", Lane::quick},
     {"save_company_settings", Lane::write},
@@ -33,6 +35,7 @@ constexpr auto kLanes = std::to_array<LaneOf>({
     {"set_record_mode", Lane::write},
     {"issue_invoice", Lane::write},
     {"cancel_invoice", Lane::write},
+    {"correct_record_sending", Lane::write},
     // The certificate's commands read a small file and may wait for the desktop's keyring.
     {"inspect_certificate", Lane::write},
     {"import_certificate", Lane::write},

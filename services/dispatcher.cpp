@@ -17,6 +17,7 @@
 #include "services/page_files/page_files_commands.hpp"
 #include "services/settings/settings_commands.hpp"
 #include "services/verifiable/record_mode.hpp"
+#include "services/verifiable/sending_commands.hpp"
 #include "services/verifiable/verifiable_commands.hpp"
 
 namespace tallio::services {
@@ -41,12 +42,17 @@ Reply set_verifiable_settings_command(HostDatabase& database, const nlohmann::js
     return verifiable::set_verifiable_settings_command(database, args);
 }
 
+// Issuing and cancelling may queue a record for the tax agency: the sender looks once it is committed.
 Reply issue_invoice_command(HostDatabase& database, const nlohmann::json& args) {
-    return verifiable::issue_invoice_command(database, args);
+    auto reply = verifiable::issue_invoice_command(database, args);
+    if (reply) verifiable::record_queued();
+    return reply;
 }
 
 Reply cancel_invoice_command(HostDatabase& database, const nlohmann::json& args) {
-    return verifiable::cancel_invoice_command(database, args);
+    auto reply = verifiable::cancel_invoice_command(database, args);
+    if (reply) verifiable::record_queued();
+    return reply;
 }
 
 Reply get_record_mode_command(HostDatabase& database, const nlohmann::json& args) {
@@ -81,6 +87,9 @@ constexpr auto kCommands = std::to_array<std::pair<std::string_view, Handler>>({
     {"get_invoice_records", verifiable::get_invoice_records_command},
     {"verify_invoice_records", verifiable::verify_invoice_records_command},
     {"export_invoice_records", verifiable::export_invoice_records_command},
+    {"get_sending_status", verifiable::get_sending_status_command},
+    {"get_record_sending", verifiable::get_record_sending_command},
+    {"correct_record_sending", verifiable::correct_record_sending_command},
     {"get_about_info", about::get_about_info_command},
     {"get_record_mode", get_record_mode_command},
     {"set_record_mode", set_record_mode_command},

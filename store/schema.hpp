@@ -57,4 +57,8 @@ extern const std::string_view kCatalogueSchema;
 // environments, and since when (store/record_mode.sql).
 extern const std::string_view kRecordMode;
 
+// The step of the queue of records sent to the tax agency and the agency's answers, kept whole
+// (store/send_queue.sql).
+extern const std::string_view kSendQueue;
+
 }  // namespace tallio::store

@@ -141,6 +141,26 @@ Status carry(sqlite3* restored, sqlite3* today) {
     return raise_counters(restored, today);
 }
 
+// What was sent to the tax agency and what it answered happened after any backup: today's queue rows
+// and answers replace the restored ones with the same keys (records today's data lacks keep theirs).
+Status carry_sending(sqlite3* restored, sqlite3* today) {
+    using Table = std::pair<const char*, const char*>;
+    for (const auto& [table, key] : {Table{"send_answers", "id"}, Table{"send_queue", "record_id"}}) {
+        const std::string where = std::string(key) + " = ?1";
+        auto keys = TRY(store::Statement::prepare(today, std::string("SELECT ") + key + " FROM " + table));
+        auto drop =
+            TRY(store::Statement::prepare(restored, std::string("DELETE FROM ") + table + " WHERE " + where));
+        while (TRY(keys.step())) {
+            const std::int64_t value = sqlite3_column_int64(keys.get(), 0);
+            TRY(drop.bind_integer(1, value));
+            TRY(drop.run());
+            sqlite3_reset(drop.get());
+            TRY(copy_rows(today, restored, table, where, value));
+        }
+    }
+    return {};
+}
+
 Status links_hold(sqlite3* restored) {
     auto broken = TRY(store::Statement::prepare(restored, "SELECT \"table\" FROM pragma_foreign_key_check"));
     if (TRY(broken.step())) return fail("carrying today's invoices broke a link in " + broken.column_text(0));
@@ -156,6 +176,7 @@ Status carry_newer_records(sqlite3* restored, sqlite3* today) {
     TRY(store::exec(restored, "PRAGMA foreign_keys = OFF; BEGIN IMMEDIATE"));
     TRY(store::exec(today, "BEGIN"));
     Status carried = carry(restored, today);
+    if (carried) carried = carry_sending(restored, today);
     (void)store::exec(today, "COMMIT");
     if (carried) carried = links_hold(restored);
     if (!carried) {

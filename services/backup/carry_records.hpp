@@ -13,7 +13,9 @@ namespace tallio::services::backup {
 // it), or, for a record of an invoice the restored data already holds as issued, that invoice's state
 // (status, payment day, time of the last change); the chains' anchors then become today's. A
 // restored record that today's data lacks or holds otherwise (another chain, another issuer, records
-// missing in between) refuses the restore. Runs as one transaction on `restored`.
+// missing in between) refuses the restore. What was sent to the tax agency is today's too: today's
+// send queue rows and answers replace the restored ones with the same keys. Runs as one transaction on
+// `restored`.
 Status carry_newer_records(sqlite3* restored, sqlite3* today);
 
 }  // namespace tallio::services::backup

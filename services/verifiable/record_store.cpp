@@ -2,6 +2,7 @@
 
 #include "services/verifiable/chain_anchor.hpp"
 #include "services/verifiable/record_mode.hpp"
+#include "services/verifiable/send_queue.hpp"
 #include "services/verifiable/verify_records.hpp"
 #include "store/statement.hpp"
 
@@ -91,6 +92,10 @@ Result<std::optional<InvoiceRecord>> find_record(sqlite3* db, std::int64_t docum
         TRY(s.bind_integer(1, document_id));
         return s.bind_text(2, kind_name(kind));
     }));
+}
+
+Result<std::optional<InvoiceRecord>> record_by_id(sqlite3* db, std::int64_t id) {
+    return first(query(db, "WHERE id = ?1", [&](store::Statement& s) { return s.bind_integer(1, id); }));
 }
 
 Result<std::optional<InvoiceRecord>> last_record(sqlite3* db, std::string_view issuer_tax_id) {
@@ -207,6 +212,8 @@ Result<InvoiceRecord> commit_record(sqlite3* db, store::WriteTransaction& transa
     if (auto inserted = insert_record(db, record); !inserted) return table_failure(command, inserted.error());
     if (auto anchored = advance_anchor(db, record.chain); !anchored)
         return table_failure(command, anchored.error());
+    if (auto queued = queue_if_sending(db, record.chain.id); !queued)
+        return table_failure(command, queued.error());
     auto status = store::Statement::prepare(db, set_status);
     if (!status) return table_failure(command, status.error());
     TRY(status->bind_integer(1, record.document_id));

@@ -22,6 +22,9 @@ namespace tallio::services::verifiable {
 // The document's record of that kind, if it has one.
 Result<std::optional<InvoiceRecord>> find_record(sqlite3* db, std::int64_t document_id, RecordKind kind);
 
+// The record with that id, if any.
+Result<std::optional<InvoiceRecord>> record_by_id(sqlite3* db, std::int64_t id);
+
 // The newest record of the issuer's chain, if any.
 Result<std::optional<InvoiceRecord>> last_record(sqlite3* db, std::string_view issuer_tax_id);
 
@@ -53,7 +56,8 @@ Result<std::optional<InvoiceRecord>> checked_chain_tail(sqlite3* db, std::string
                                                         const LocalTime& now);
 
 // The end of issuing or cancelling an invoice, inside its write group: adds `record` to its chain,
-// moves the chain's anchor to it, gives its document the new status with `set_status` (an UPDATE of
+// moves the chain's anchor to it, queues it for the tax agency when records are sent
+// (services/verifiable/send_queue.hpp), gives its document the new status with `set_status` (an UPDATE of
 // documents whose ?1 is the document's id) and commits. Failures name `command`; on any of them
 // nothing is written.
 Result<InvoiceRecord> commit_record(sqlite3* db, store::WriteTransaction& transaction, InvoiceRecord record,

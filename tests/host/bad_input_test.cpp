@@ -145,6 +145,10 @@ protected:
             {"cancel_invoice", {{"documentId", "1"}}, {{"documentId", Kind::integer}}},
             {"get_invoice_records", {{"documentId", "1"}}, {{"documentId", Kind::integer}}},
             {"verify_invoice_records", {}, {}},
+            {"get_sending_status", {}, {}},
+            {"get_record_sending", {{"recordId", "1"}}, {{"recordId", Kind::integer}}},
+            // Record 1 is not sent: the call is sound, the refusal names why.
+            {"correct_record_sending", {{"recordId", "1"}}, {{"recordId", Kind::integer}}},
             {"get_about_info", {}, {}},
             // A path that names no file is refused before anything is read: the call itself is sound.
             {"inspect_certificate",

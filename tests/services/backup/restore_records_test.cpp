@@ -104,6 +104,42 @@ TEST_F(RestoreRecordsTest, RecordsMadeAfterTheBackupComeAlongWithTheirInvoicesAn
     EXPECT_EQ(verified(), R"({"ok":true,"checked":6,"broken":null})");
 }
 
+TEST_F(RestoreRecordsTest, WhatWasSentToTheAgencyAndItsAnswersAreTodaysAfterARestore) {
+    execute("UPDATE record_mode SET mode = 'send' WHERE id = 1");
+    issue(invoice("F-1"), 0);
+    issue(invoice("F-2"), 1);
+    execute(
+        "INSERT INTO send_answers (received_at, csv, status, wait_seconds, xml) "
+        "VALUES ('2025-03-10T11:00:00Z', 'A-1', 'Correcto', 60, '<a/>');"
+        "UPDATE send_queue SET state = 'accepted', answer_id = 1, record_state = 'Correcto' WHERE record_id "
+        "= 1");
+    auto made = create_backup(places(), BackupKind::manual, moment());
+    ASSERT_TRUE(made) << made.error();
+
+    // Since the backup: record 2 sent and rejected, record 3 made and waiting late.
+    execute(
+        "INSERT INTO send_answers (received_at, status, wait_seconds, xml) "
+        "VALUES ('2025-03-10T11:05:00Z', 'Incorrecto', 60, '<b/>');"
+        "UPDATE send_queue SET state = 'rejected', answer_id = 2, record_state = 'Incorrecto', error_code = "
+        "4109 "
+        "WHERE record_id = 2");
+    issue(invoice("F-3"), 2);
+    execute("UPDATE send_queue SET late = 1, attempts = 2 WHERE record_id = 3");
+    const auto queue_today = query_text(
+        "SELECT group_concat(record_id || state || late || attempts || ifnull(answer_id, '-') || "
+        "ifnull(error_code, '-'), ' ') FROM send_queue");
+    const auto answers_today = query_text("SELECT group_concat(id || xml, ' ') FROM send_answers");
+
+    auto restored = restore_backup(places(), made->path, moment(1), replace_now);
+    ASSERT_TRUE(restored) << restored.error();
+    EXPECT_EQ(
+        query_text("SELECT group_concat(record_id || state || late || attempts || ifnull(answer_id, '-') || "
+                   "ifnull(error_code, '-'), ' ') FROM send_queue"),
+        queue_today);
+    EXPECT_EQ(queue_today, "1accepted001- 2rejected0024109 3pending12--");
+    EXPECT_EQ(query_text("SELECT group_concat(id || xml, ' ') FROM send_answers"), answers_today);
+}
+
 TEST_F(RestoreRecordsTest, TermsAndExemptionCausesTravelWithTheBackupAndWithInvoicesIssuedAfterIt) {
     const auto untaxed = invoice("F-1");
     execute("UPDATE documents SET tax_rate = 0, tax_amount = 0, total = 100 WHERE id = " +

@@ -3,6 +3,7 @@ import type {
   DocumentRecords,
   IssuedDocument,
   RecordsExport,
+  SendingStatus,
   VerifiableSettings,
 } from "../domain/invoiceRecord";
 import { invoke } from "./host";
@@ -67,4 +68,14 @@ export function setRecordMode(
   environment: RecordMode["environment"],
 ): Promise<RecordMode> {
   return invoke<RecordMode>("set_record_mode", { mode, environment });
+}
+
+/** How many records still wait to go to the tax agency, and why the last send failed. */
+export function getSendingStatus(): Promise<SendingStatus> {
+  return invoke<SendingStatus>("get_sending_status");
+}
+
+/** Sends again, as a correction, a record the agency answered "Incorrecto" or "AceptadoConErrores". */
+export function correctRecordSending(recordId: number): Promise<unknown> {
+  return invoke<unknown>("correct_record_sending", { recordId });
 }

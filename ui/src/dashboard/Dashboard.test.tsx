@@ -241,3 +241,38 @@ describe("receivables", () => {
     );
   });
 });
+
+describe("records waiting to be sent", () => {
+  // Three invoice records: the last `pending` of them wait after a failed send, the others are sent.
+  function queueRecords(app: AppHost, pending: number) {
+    const db = app.sql.db;
+    for (let n = 1; n <= 3; n += 1) {
+      const id = app.addDocument({ number: `F-${n}`, status: "sent" });
+      db.prepare(
+        `INSERT INTO invoice_records (document_id, kind, issuer_tax_id, number, issue_date, invoice_type,
+           tax_total, grand_total, previous_hash, hash_input, hash, generated_at, snapshot)
+         VALUES (?, 'alta', 'B12345674', ?, '10-03-2025', 'F1', '21.00', '121.00', '', '', ?,
+                 '2025-03-10T12:00:00+01:00', '{}')`,
+      ).run(id, `F-${n}`, `H${n}`);
+      db.prepare(
+        "INSERT INTO send_queue (record_id, state, late, last_error) VALUES (last_insert_rowid(), ?, ?, ?)",
+      ).run(
+        n <= 3 - pending ? "accepted" : "pending",
+        n > 3 - pending ? 1 : 0,
+        n > 3 - pending ? "No se pudo conectar con la Agencia Tributaria" : null,
+      );
+    }
+  }
+
+  it("counts them with the reason of the last failure until none waits", async () => {
+    await showDashboard((app) => queueRecords(app, 2));
+    const notice = await screen.findByRole("status");
+    expect(notice).toHaveTextContent("Registros pendientes de envío: 2");
+    expect(notice).toHaveTextContent("No se pudo conectar con la Agencia Tributaria");
+    cleanup();
+    removeFakeHost();
+    await showDashboard((app) => queueRecords(app, 0));
+    await act(async () => undefined);
+    expect(screen.queryByText(/Registros pendientes de envío/)).toBeNull();
+  });
+});

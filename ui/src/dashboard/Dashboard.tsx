@@ -9,6 +9,7 @@ import { useLoaded } from "../components/useLoaded";
 import { CertificateNotice } from "./CertificateNotice";
 import { markFirstScreenDrawn } from "./firstDrawMark";
 import { FirstSteps } from "./FirstSteps";
+import { PendingSends } from "./PendingSends";
 import { ReceivableFigures } from "./ReceivableFigures";
 import { RecentDocuments } from "./RecentDocuments";
 import {
@@ -51,6 +52,7 @@ export function Dashboard({ onNavigate }: ScreenProps) {
       />
       {error !== null && <ErrorBox message={error} />}
       <CertificateNotice onNavigate={onNavigate} />
+      <PendingSends />
       {loading ? (
         <div className="flex items-center gap-2 text-sm text-gray-500">
           <Spinner />

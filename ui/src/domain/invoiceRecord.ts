@@ -80,3 +80,11 @@ export interface RectifiedInvoice {
   number: string;
   issue_date: string;
 }
+
+/** The records still to send to the tax agency (get_sending_status). */
+export interface SendingStatus {
+  pending: number;
+  late: number;
+  last_error: string | null;
+  next_attempt_at: string | null;
+}

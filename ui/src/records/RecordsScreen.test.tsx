@@ -159,3 +159,34 @@ describe("the records' alert", () => {
     );
   });
 });
+
+describe("sends the agency answered with errors", () => {
+  it("shows the agency's state, code and message and sends one again with Subsanar", async () => {
+    const app = installAppHost();
+    addChain(app, 3, 0, 0);
+    app.sql.db.exec(
+      `INSERT INTO send_answers (id, received_at, csv, status, xml)
+         VALUES (1, '2025-03-01T10:00:00Z', 'A-CSV1', 'ParcialmenteCorrecto', '<a/>');
+       INSERT INTO send_queue (record_id, state, answer_id, record_state, error_code, error_description)
+         VALUES (1, 'accepted', 1, 'Correcto', NULL, NULL),
+                (2, 'accepted_with_errors', 1, 'AceptadoConErrores', 2004, 'El valor del campo es incorrecto'),
+                (3, 'rejected', 1, 'Incorrecto', 4109, 'El NIF no está identificado');`,
+    );
+    render(<RecordsScreen />);
+    const issues = await screen.findByRole("region", {
+      name: "Envíos con errores de la Agencia Tributaria",
+    });
+    const items = within(issues).getAllByRole("listitem");
+    expect(items.map((item) => item.textContent)).toEqual([
+      "F-2 · Alta · AceptadoConErrores2004: El valor del campo es incorrectoCSV: A-CSV1Subsanar",
+      "F-3 · Alta · Incorrecto4109: El NIF no está identificadoCSV: A-CSV1Subsanar",
+    ]);
+    await userEvent.click(
+      within(items[1]).getByRole("button", { name: "Subsanar", description: /^F-3/ }),
+    );
+    await vi.waitFor(() => expect(within(issues).getAllByRole("listitem")).toHaveLength(1));
+    expect(
+      app.sql.db.prepare("SELECT state, correction FROM send_queue WHERE record_id = 3").get(),
+    ).toEqual({ state: "pending", correction: "rechazo_previo" });
+  });
+});

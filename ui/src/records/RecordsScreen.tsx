@@ -14,6 +14,7 @@ import { recordTime } from "../print";
 import { reasonKey } from "./ChainAlert";
 import { checkChain, useChainHealth } from "./chainHealth";
 import { countRecords, readRecords, type ChainRow } from "./chainRows";
+import { SendingIssues } from "./SendingIssues";
 
 /** Records per page. */
 export const RECORDS_PAGE = 25;
@@ -101,6 +102,7 @@ export function RecordsScreen() {
     <div className="flex flex-col gap-6">
       <PageHeader title={t("records.title")} subtitle={t("records.subtitle")} />
       {error !== null && <ErrorBox message={error} />}
+      <SendingIssues />
       {page !== null && page.total === 0 && (
         <p className="text-sm text-gray-600">{t("records.empty")}</p>
       )}

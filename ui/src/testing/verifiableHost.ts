@@ -205,6 +205,33 @@ export function verifiableHandlers(db: Database.Database): Record<string, Comman
       db.prepare("UPDATE documents SET status = 'cancelled' WHERE id = ?").run(alta.document_id);
       return withDocument(record(alta.document_id, "anulacion"));
     },
+    get_sending_status: () => {
+      const row = db
+        .prepare(
+          `SELECT count(*) AS pending, coalesce(sum(late), 0) AS late,
+                  max(last_error) AS last_error, max(next_attempt_at) AS next_attempt_at
+             FROM send_queue WHERE state = 'pending'`,
+        )
+        .get() as {
+        pending: number;
+        late: number;
+        last_error: string | null;
+        next_attempt_at: string | null;
+      };
+      return row;
+    },
+    correct_record_sending: (args) => {
+      const row = db
+        .prepare("SELECT state FROM send_queue WHERE record_id = ?")
+        .get(args.recordId) as { state: string } | undefined;
+      if (row?.state !== "rejected" && row?.state !== "accepted_with_errors")
+        throw "Solo se subsana un registro que la Agencia Tributaria ha rechazado o aceptado con errores.";
+      db.prepare("UPDATE send_queue SET state = 'pending', correction = ? WHERE record_id = ?").run(
+        row.state === "rejected" ? "rechazo_previo" : "subsanacion",
+        args.recordId,
+      );
+      return null;
+    },
     get_invoice_records: (args) => ({
       alta: record(args.documentId, "alta"),
       anulacion: record(args.documentId, "anulacion"),

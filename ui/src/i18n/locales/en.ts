@@ -16,6 +16,7 @@ export const en: Resources = {
     catalogue: "Products and services",
   },
   dashboard: {
+    pending_sends: "Records waiting to be sent: {{n}}",
     title: "Overview",
     subtitle: "Your local workspace. Data stays on this device.",
     welcome_company: "Hello, {{name}}",
@@ -503,6 +504,9 @@ export const en: Resources = {
     count_other: "{{count}} suppliers",
   },
   records: {
+    sending_issues: "Sends the Tax Agency answered with errors",
+    correct: "Correct",
+    sending_csv: "CSV: {{csv}}",
     title: "Invoice records",
     subtitle:
       "Every registration and cancellation record, in the order of its chain, with its checks.",

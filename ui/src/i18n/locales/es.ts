@@ -14,6 +14,7 @@ export const es = {
     catalogue: "Productos y servicios",
   },
   dashboard: {
+    pending_sends: "Registros pendientes de envío: {{n}}",
     title: "Resumen",
     subtitle: "Tu espacio de trabajo local. Los datos permanecen en este dispositivo.",
     welcome_company: "Hola, {{name}}",
@@ -508,6 +509,9 @@ export const es = {
     count_other: "{{count}} proveedores",
   },
   records: {
+    sending_issues: "Envíos con errores de la Agencia Tributaria",
+    correct: "Subsanar",
+    sending_csv: "CSV: {{csv}}",
     title: "Registros de facturación",
     subtitle:
       "Cada registro de alta y de anulación, en el orden de su cadena, con sus comprobaciones.",

@@ -16,6 +16,7 @@ export const pt: Resources = {
     catalogue: "Produtos e serviços",
   },
   dashboard: {
+    pending_sends: "Registos por enviar: {{n}}",
     title: "Visão geral",
     subtitle: "O seu espaço de trabalho local. Os dados ficam neste dispositivo.",
     welcome_company: "Olá, {{name}}",
@@ -508,6 +509,9 @@ export const pt: Resources = {
     count_other: "{{count}} fornecedores",
   },
   records: {
+    sending_issues: "Envios com erros da Agência Tributária",
+    correct: "Corrigir",
+    sending_csv: "CSV: {{csv}}",
     title: "Registos de faturação",
     subtitle:
       "Cada registo de emissão e de anulação, pela ordem da sua cadeia, com as suas verificações.",
