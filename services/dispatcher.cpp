@@ -12,6 +12,7 @@
 #include "services/app_data_commands.hpp"
 #include "services/backup/backup_commands.hpp"
 #include "services/contrast/contrast_commands.hpp"
+#include "services/einvoice/einvoice_commands.hpp"
 #include "services/locale/locale_commands.hpp"
 #include "services/page_files/page_files_commands.hpp"
 #include "services/settings/settings_commands.hpp"
@@ -71,11 +72,13 @@ constexpr auto kCommands = std::to_array<std::pair<std::string_view, Handler>>({
     {"get_invoice_records", verifiable::get_invoice_records_command},
     {"verify_invoice_records", verifiable::verify_invoice_records_command},
     {"export_invoice_records", verifiable::export_invoice_records_command},
+    {"export_einvoice", einvoice::export_einvoice_command},
     {"get_about_info", about::get_about_info_command},
 });
 
 // The commands added after the first version that write a file the page names.
-constexpr std::array<std::string_view, 2> kWritesAChosenPath = {"create_backup", "export_invoice_records"};
+constexpr std::array<std::string_view, 3> kWritesAChosenPath = {"create_backup", "export_invoice_records",
+                                                                "export_einvoice"};
 
 }  // namespace
 

@@ -36,8 +36,7 @@ Result<VatCategory> vat_category(std::string_view tax_name, double rate,
                            "Exenta por el artículo 21 de la Ley 37/1992 del IVA (exportación)", true};
     }
     if (c == "E3") return VatCategory{"E", "", "Exenta por el artículo 22 de la Ley 37/1992 del IVA", true};
-    if (c == "E4")
-        return VatCategory{"E", "", "Exenta por los artículos 23 y 24 de la Ley 37/1992 del IVA", true};
+    if (c == "E4") return VatCategory{"E", "", "Exenta por el artículo 24 de la Ley 37/1992 del IVA", true};
     if (c == "E5") {
         return VatCategory{"K", "VATEX-EU-IC",
                            "Exenta por el artículo 25 de la Ley 37/1992 del IVA (entrega intracomunitaria)",
