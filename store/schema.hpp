@@ -57,4 +57,8 @@ extern const std::string_view kCatalogueSchema;
 // environments, and since when (store/record_mode.sql).
 extern const std::string_view kRecordMode;
 
+// The step of the clients that are public administrations, with their three DIR3 units
+// (store/client_public_administration.sql).
+extern const std::string_view kClientPublicAdministration;
+
 }  // namespace tallio::store
