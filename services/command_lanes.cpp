@@ -47,6 +47,7 @@ constexpr auto kLanes = std::to_array<LaneOf>({
     {"inspect_backup", Lane::backup},
     {"verify_invoice_records", Lane::records},
     {"export_invoice_records", Lane::records},
+    {"export_einvoice", Lane::records},
     {"write_file_base64", Lane::files},
     {"write_file_bytes", Lane::files},
     {"restore_backup", Lane::restore},

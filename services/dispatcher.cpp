@@ -13,6 +13,7 @@
 #include "services/backup/backup_commands.hpp"
 #include "services/certificate/certificate_commands.hpp"
 #include "services/contrast/contrast_commands.hpp"
+#include "services/einvoice/einvoice_commands.hpp"
 #include "services/locale/locale_commands.hpp"
 #include "services/page_files/page_files_commands.hpp"
 #include "services/settings/settings_commands.hpp"
@@ -90,6 +91,7 @@ constexpr auto kCommands = std::to_array<std::pair<std::string_view, Handler>>({
     {"get_sending_status", verifiable::get_sending_status_command},
     {"get_record_sending", verifiable::get_record_sending_command},
     {"correct_record_sending", verifiable::correct_record_sending_command},
+    {"export_einvoice", einvoice::export_einvoice_command},
     {"get_about_info", about::get_about_info_command},
     {"get_record_mode", get_record_mode_command},
     {"set_record_mode", set_record_mode_command},
@@ -107,7 +109,8 @@ constexpr auto kCertificateCommands = std::to_array<std::pair<std::string_view, 
 });
 
 // The commands added after the first version that write a file the page names.
-constexpr std::array<std::string_view, 2> kWritesAChosenPath = {"create_backup", "export_invoice_records"};
+constexpr std::array<std::string_view, 3> kWritesAChosenPath = {"create_backup", "export_invoice_records",
+                                                                "export_einvoice"};
 
 }  // namespace
 

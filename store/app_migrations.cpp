@@ -23,7 +23,9 @@ MigrationTable app_migrations() {
           Migration{13, "invoice_terms", std::string(kInvoiceTerms), MigrationKind::forward},
           Migration{14, "catalogue", std::string(kCatalogueSchema), MigrationKind::forward},
           Migration{15, "record_mode", std::string(kRecordMode), MigrationKind::forward},
-          Migration{16, "send_queue", std::string(kSendQueue), MigrationKind::forward}}}};
+          Migration{16, "send_queue", std::string(kSendQueue), MigrationKind::forward},
+          Migration{17, "client_public_administration", std::string(kClientPublicAdministration),
+                    MigrationKind::forward}}}};
 }
 
 }  // namespace tallio::store

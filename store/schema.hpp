@@ -61,4 +61,8 @@ extern const std::string_view kRecordMode;
 // (store/send_queue.sql).
 extern const std::string_view kSendQueue;
 
+// The step of the clients that are public administrations, with their three DIR3 units
+// (store/client_public_administration.sql).
+extern const std::string_view kClientPublicAdministration;
+
 }  // namespace tallio::store

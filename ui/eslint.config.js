@@ -20,6 +20,7 @@ const FEATURES = [
   "about",
   "catalogue",
   "csvImport",
+  "einvoice",
 ];
 /** Shared modules: they import each other (without cycles) and nothing above them. */
 const SHARED = ["bridge", "i18n", "components", "domain"];

@@ -175,6 +175,13 @@ protected:
               {"path", quoted((temp_.path() / "out" / "records.xml").string())}},
              {{"from", Kind::text}, {"to", Kind::text}, {"path", Kind::text}},
              {"path 10 MB"}},
+            // No document 1: nothing is written, whatever the path.
+            {"export_einvoice",
+             {{"documentId", "1"},
+              {"format", quoted("ubl")},
+              {"path", quoted((temp_.path() / "out" / "invoice.xml").string())}},
+             {{"documentId", Kind::integer}, {"format", Kind::text}, {"path", Kind::text}},
+             {"path 10 MB"}},
         };
     }
 

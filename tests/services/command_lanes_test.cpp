@@ -252,8 +252,8 @@ TEST(LaneOf, WritesLongWorkAndTheRestoreHaveLanesOfTheirOwn) {
         {"set_locale_pref", Lane::write},          {"issue_invoice", Lane::write},
         {"create_backup", Lane::backup},           {"inspect_backup", Lane::backup},
         {"verify_invoice_records", Lane::records}, {"export_invoice_records", Lane::records},
-        {"write_file_bytes", Lane::files},         {"restore_backup", Lane::restore},
-        {"no_such_command", Lane::quick},
+        {"export_einvoice", Lane::records},        {"write_file_bytes", Lane::files},
+        {"restore_backup", Lane::restore},         {"no_such_command", Lane::quick},
     };
     for (const auto& [command, lane] : cases) EXPECT_EQ(services::lane_of(command), lane) << command;
 }

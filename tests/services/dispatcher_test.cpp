@@ -259,6 +259,8 @@ TEST_F(Dispatcher, NewerFileCommandsWriteOnlyWhereADialogChoseOrIntoTheDataFolde
         {"create_backup", {{"path", (temp_.path() / "chosenx" / "b.tallio-backup").string()}}},
         {"export_invoice_records",
          {{"from", "2025-01-01"}, {"to", "2025-12-31"}, {"path", (temp_.path() / "records.xml").string()}}},
+        {"export_einvoice",
+         {{"documentId", 1}, {"format", "ubl"}, {"path", (temp_.path() / "f.xml").string()}}},
     };
     for (const auto& call : outside) {
         SCOPED_TRACE(call.args.dump());

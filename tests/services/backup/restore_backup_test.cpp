@@ -107,6 +107,23 @@ TEST_F(RestoreBackupTest, TheCatalogueOfTheBackupComesBackWholeAndTakesNewEntrie
     EXPECT_EQ(query_text("SELECT id FROM catalogue_items WHERE name = 'Nueva'"), "4");
 }
 
+// A client's DIR3 units travel with it: the restore carries the public administration's codes.
+TEST_F(RestoreBackupTest, APublicAdministrationsDir3UnitsComeBackWithItsClient) {
+    execute(
+        "INSERT INTO clients (id, name, tax_id) VALUES (41, 'Ayuntamiento', 'P2807900B');"
+        "INSERT INTO client_public_administration VALUES (41, 'L01280796', 'L01280797', 'LA0001234');");
+    auto made = create_backup(places(), BackupKind::manual, moment());
+    ASSERT_TRUE(made) << made.error();
+    execute("DELETE FROM client_public_administration; DELETE FROM clients;");
+
+    auto restored = restore_backup(places(), made->path, moment(1), replace_now);
+    ASSERT_TRUE(restored) << restored.error();
+    EXPECT_EQ(
+        query_text("SELECT c.name || '|' || accounting_office || '|' || managing_body || '|' || "
+                   "processing_unit FROM client_public_administration JOIN clients c ON c.id = client_id"),
+        "Ayuntamiento|L01280796|L01280797|LA0001234");
+}
+
 TEST_F(RestoreBackupTest, LookingAtABackupDescribesItAndChangesNothing) {
     const fs::path good = backup_then_change();
     const fs::path offered = good.parent_path().parent_path() / "chosen.tallio-backup";

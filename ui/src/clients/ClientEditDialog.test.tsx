@@ -127,3 +127,67 @@ describe("the client edit form", () => {
     await waitFor(() => expect(screen.getByRole("button", { name: "Save changes" })).toBeEnabled());
   });
 });
+
+describe("a public administration", () => {
+  it("shows its three DIR3 units only when ticked and stores them before the other details", async () => {
+    const order: string[] = [];
+    const onSave = vi.fn(async () => {
+      order.push("client");
+    });
+    const onSaveDir3 = vi.fn(async () => {
+      order.push("dir3");
+    });
+    render(
+      <ClientEditDialog
+        client={client}
+        onSave={onSave}
+        onSaveDir3={onSaveDir3}
+        onCancel={vi.fn()}
+      />,
+    );
+    outside = document.createElement("button");
+    expect(screen.queryByLabelText("Oficina contable")).toBeNull();
+    await userEvent.click(screen.getByRole("checkbox", { name: "Administración pública" }));
+    await userEvent.type(field("Oficina contable"), "l01280796");
+    await userEvent.type(field("Órgano gestor"), "L0128079");
+    await userEvent.type(field("Unidad tramitadora"), "LA0001234");
+    await userEvent.click(saveButton());
+    expect(field("Órgano gestor")).toHaveAttribute("aria-invalid", "true");
+    expect(field("Oficina contable")).toHaveAttribute("aria-invalid", "false");
+    expect(screen.getByRole("alert")).toHaveTextContent("Un código DIR3 tiene 9 letras o cifras");
+    expect(onSave).not.toHaveBeenCalled();
+
+    await userEvent.type(field("Órgano gestor"), "6");
+    await userEvent.click(saveButton());
+    await waitFor(() => expect(order).toEqual(["dir3", "client"]));
+    expect(onSaveDir3).toHaveBeenCalledWith({
+      accounting_office: "l01280796",
+      managing_body: "L01280796",
+      processing_unit: "LA0001234",
+    });
+  });
+
+  it("starts ticked with the stored units, and unticking forgets them", async () => {
+    const onSaveDir3 = vi.fn(async () => {});
+    const dir3 = {
+      accounting_office: "E04921301",
+      managing_body: "E04921301",
+      processing_unit: "E04921301",
+    };
+    render(
+      <ClientEditDialog
+        client={client}
+        dir3={dir3}
+        onSave={vi.fn(async () => {})}
+        onSaveDir3={onSaveDir3}
+        onCancel={vi.fn()}
+      />,
+    );
+    outside = document.createElement("button");
+    expect(screen.getByRole("checkbox", { name: "Administración pública" })).toBeChecked();
+    expect(field("Unidad tramitadora")).toHaveValue("E04921301");
+    await userEvent.click(screen.getByRole("checkbox", { name: "Administración pública" }));
+    await userEvent.click(saveButton());
+    await waitFor(() => expect(onSaveDir3).toHaveBeenCalledWith(null));
+  });
+});

@@ -6,6 +6,8 @@ import { Modal } from "../components/Modal";
 import { DialogFormEnd } from "../components/DialogFormEnd";
 import { ClientNotFoundError, type ClientEdit } from "./repository";
 import { TaxIdInput } from "./TaxIdInput";
+import { PublicAdministrationFields } from "./PublicAdministrationFields";
+import { DIR3_FIELDS, NO_DIR3_UNITS, isDir3Code, type Dir3Units } from "./publicAdministration";
 import { LabelledField } from "../components/LabelledField";
 
 function formOf(client: Client): ClientEdit {
@@ -24,10 +26,20 @@ export interface ClientEditDialogProps {
   /** Stores the edited texts; a failure is shown in the dialog, which stays open. */
   onSave: (edit: ClientEdit) => Promise<void>;
   onCancel: () => void;
+  /** The client's DIR3 units when it is a public administration, as stored. */
+  dir3?: Dir3Units | null;
+  /** Stores the DIR3 units (null: not a public administration) before the other details. */
+  onSaveDir3?: (units: Dir3Units | null) => Promise<void>;
 }
 
 /** A client's every detail in a modal form: "Guardar cambios" stores them, Escape or "Cancelar" drops them. */
-export function ClientEditDialog({ client, onSave, onCancel }: ClientEditDialogProps) {
+export function ClientEditDialog({
+  client,
+  onSave,
+  onCancel,
+  dir3 = null,
+  onSaveDir3,
+}: ClientEditDialogProps) {
   const { t } = useTranslation();
   const titleId = useId();
   const ids = {
@@ -43,13 +55,22 @@ export function ClientEditDialog({ client, onSave, onCancel }: ClientEditDialogP
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const change = (patch: Partial<ClientEdit>) => setForm((current) => ({ ...current, ...patch }));
+  const [administration, setAdministration] = useState(dir3 !== null);
+  const [units, setUnits] = useState<Dir3Units>(dir3 ?? NO_DIR3_UNITS);
+  const [invalid, setInvalid] = useState<ReadonlySet<keyof Dir3Units>>(new Set());
 
   async function submit(event: FormEvent<HTMLFormElement>) {
     event.preventDefault();
     if (saving) return;
+    const wrong = new Set(
+      administration ? DIR3_FIELDS.filter((field) => !isDir3Code(units[field])) : [],
+    );
+    setInvalid(wrong);
+    if (wrong.size > 0) return;
     setSaving(true);
     setError(null);
     try {
+      await onSaveDir3?.(administration ? units : null);
       await onSave(form);
     } catch (failure) {
       setError(
@@ -148,6 +169,13 @@ export function ClientEditDialog({ client, onSave, onCancel }: ClientEditDialogP
           />,
           true,
         )}
+        <PublicAdministrationFields
+          ticked={administration}
+          units={units}
+          invalid={invalid}
+          onTick={setAdministration}
+          onChange={(patch) => setUnits((current) => ({ ...current, ...patch }))}
+        />
         <DialogFormEnd
           error={error}
           saving={saving}

@@ -10,6 +10,7 @@ import { ClientListCard } from "./ClientListCard";
 import type { Client, ClientEntry } from "../domain/client";
 import { ClientPage } from "./ClientPage";
 import { getClient, type ClientEdit } from "./repository";
+import { readDir3Units, writeDir3Units, type Dir3Units } from "./publicAdministration";
 import { useClientDirectory } from "./useClientDirectory";
 
 /** Shows one stored document (the editor); `onClose` returns to the client's page. */
@@ -36,7 +37,7 @@ export function ClientsScreen({ renderDocument, renderImport }: ClientsScreenPro
   const directory = useClientDirectory();
   const { confirm, dialog } = useConfirm();
   const [view, setView] = useState<View>({ kind: "list" });
-  const [editing, setEditing] = useState<Client | null>(null);
+  const [editing, setEditing] = useState<{ client: Client; dir3: Dir3Units | null } | null>(null);
   const [openError, setOpenError] = useState<string | null>(null);
 
   const screen = useRef<HTMLDivElement>(null);
@@ -66,8 +67,8 @@ export function ClientsScreen({ renderDocument, renderImport }: ClientsScreenPro
   async function startEditing(client: ClientEntry) {
     setOpenError(null);
     try {
-      const stored = await getClient(client.id);
-      if (stored) setEditing(stored);
+      const [stored, dir3] = await Promise.all([getClient(client.id), readDir3Units(client.id)]);
+      if (stored) setEditing({ client: stored, dir3 });
       else setOpenError(t("clients.page.not_found"));
     } catch (failure) {
       setOpenError(failureMessage(failure));
@@ -81,9 +82,11 @@ export function ClientsScreen({ renderDocument, renderImport }: ClientsScreenPro
 
   const editDialog = editing && (
     <ClientEditDialog
-      key={editing.id}
-      client={editing}
-      onSave={(edit) => saveEdit(editing.id, edit)}
+      key={editing.client.id}
+      client={editing.client}
+      dir3={editing.dir3}
+      onSave={(edit) => saveEdit(editing.client.id, edit)}
+      onSaveDir3={(units) => writeDir3Units(editing.client.id, units)}
       onCancel={() => setEditing(null)}
     />
   );
@@ -104,7 +107,7 @@ export function ClientsScreen({ renderDocument, renderImport }: ClientsScreenPro
           clientId={view.clientId}
           revision={directory.revision}
           onBack={() => setView({ kind: "list" })}
-          onEdit={setEditing}
+          onEdit={(client) => void startEditing(client)}
           onOpenDocument={
             renderDocument &&
             ((documentId) => setView({ kind: "document", clientId: view.clientId, documentId }))

@@ -266,15 +266,27 @@ describe("row actions", () => {
     });
     await screen.findByRole("table");
     const all = ["Duplicar", "Editar", "Eliminar"];
-    expect(actionNames(rowOf("F-1"))).toEqual(["Marcar como pagada", ...all]);
+    const einvoice = "Exportar factura electrónica…";
+    expect(actionNames(rowOf("F-1"))).toEqual(["Marcar como pagada", einvoice, ...all]);
     expect(actionNames(rowOf("F-2"))).toEqual(["Marcar como pagada", ...all]);
-    expect(actionNames(rowOf("F-3"))).toEqual(all);
+    expect(actionNames(rowOf("F-3"))).toEqual([einvoice, ...all]);
     expect(actionNames(rowOf("F-4"))).toEqual(all);
     expect(actionNames(rowOf("P-1"))).toEqual(["Convertir en factura", ...all]);
     expect(within(rowOf("P-1")).getByRole("button", { name: "Duplicar" })).toHaveAttribute(
       "title",
       "Duplicar",
     );
+  });
+
+  it("opens the electronic invoice export of an issued invoice from its row", async () => {
+    showScreen((app) => app.addDocument({ number: "F-9", status: "sent" }));
+    await screen.findByRole("table");
+    await userEvent.click(
+      within(rowOf("F-9")).getByRole("button", { name: "Exportar factura electrónica…" }),
+    );
+    expect(screen.getByRole("dialog", { name: "Factura electrónica F-9" })).toBeVisible();
+    await userEvent.click(screen.getByRole("button", { name: "Cancelar" }));
+    expect(screen.queryByRole("dialog")).toBeNull();
   });
 
   /** Answers the payment question with its own day, or with `day` typed in. */

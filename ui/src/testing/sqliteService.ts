@@ -27,6 +27,7 @@ export const MIGRATIONS = [
   "catalogue.sql",
   "record_mode.sql",
   "send_queue.sql",
+  "client_public_administration.sql",
 ].map((name) => readFileSync(resolve(import.meta.dirname, "../../../store", name), "utf8"));
 
 /**

@@ -13,6 +13,7 @@ import { RecordPanel } from "./RecordPanel";
 import { RectifyDialog } from "./RectifyDialog";
 import { TotalsCard } from "./TotalsCard";
 import { displayCurrencyCode, editorMoney } from "../../domain/money";
+import { EinvoiceDialog } from "../../einvoice";
 import { useNumberTaken } from "./useNumberTaken";
 import { asIssued } from "../issuedParties";
 import { isLocked } from "./editorState";
@@ -46,6 +47,7 @@ export function DocumentEditor(inputs: EditorInputs) {
   );
   const onLinesDrawn = useCallback(() => setLinesDrawn(true), []);
   const issuedParties = useIssuedParties(ready ? state.records.alta : null);
+  const [einvoicing, setEinvoicing] = useState(false);
 
   // Once the document is there, the keyboard starts on its first field.
   useEffect(() => {
@@ -62,6 +64,12 @@ export function DocumentEditor(inputs: EditorInputs) {
   const isInvoice = doc.type === "invoice";
   // Only issuing makes an invoice final while invoices are registered; until then its page says so.
   const unissued = isInvoice && !issued && state.verifiable.enabled;
+  // What counts as issued for an electronic invoice: a record, or sent or paid.
+  const exportable =
+    isInvoice &&
+    doc.id !== undefined &&
+    !cancelled &&
+    (issued || doc.status === "sent" || doc.status === "paid");
   // An issued invoice prints with the issuer and the client it was issued with.
   const printed = issuedParties
     ? asIssued(doc, state.settings, issuedParties)
@@ -87,6 +95,8 @@ export function DocumentEditor(inputs: EditorInputs) {
             onIssue={() => void editor.issuing.issue()}
             onCancelInvoice={() => void editor.issuing.cancel()}
             onRectify={editor.issuing.rectify}
+            canExportEinvoice={exportable}
+            onExportEinvoice={() => setEinvoicing(true)}
           />
         }
       />
@@ -165,6 +175,14 @@ export function DocumentEditor(inputs: EditorInputs) {
           tax={doc.tax_amount}
           onRectify={editor.issuing.startRectifying}
           onCancel={editor.issuing.closeRectify}
+        />
+      )}
+      {einvoicing && doc.id !== undefined && (
+        <EinvoiceDialog
+          documentId={doc.id}
+          number={doc.number}
+          onClose={() => setEinvoicing(false)}
+          language="es"
         />
       )}
       {editor.dialog}

@@ -1,4 +1,4 @@
-import { Ban, FilePen, Stamp } from "lucide-react";
+import { Ban, FileCode, FilePen, Stamp } from "lucide-react";
 import { Spinner } from "../../components/Spinner";
 import { ICON, ISSUE_BUTTON, SECONDARY_BUTTON } from "./styles";
 
@@ -13,9 +13,15 @@ export interface RecordActionsProps {
   onIssue: () => void;
   onCancelInvoice: () => void;
   onRectify: () => void;
+  /** "Exportar factura electrónica…" shows: an issued invoice not cancelled, as stored. */
+  canExportEinvoice: boolean;
+  onExportEinvoice: () => void;
 }
 
-/** The editor's buttons for issuing an invoice and for cancelling or rectifying an issued one. */
+/**
+ * The editor's buttons for issuing an invoice, and for exporting, cancelling or rectifying an issued
+ * one.
+ */
 export function RecordActions({
   canIssue,
   canCorrect,
@@ -24,6 +30,8 @@ export function RecordActions({
   onIssue,
   onCancelInvoice,
   onRectify,
+  canExportEinvoice,
+  onExportEinvoice,
 }: RecordActionsProps) {
   const disabled = busy !== null || saving;
   return (
@@ -32,6 +40,17 @@ export function RecordActions({
         <button type="button" onClick={onIssue} disabled={disabled} className={ISSUE_BUTTON}>
           {busy === "issue" ? <Spinner /> : <Stamp aria-hidden="true" className={ICON} />}
           Emitir factura
+        </button>
+      )}
+      {canExportEinvoice && (
+        <button
+          type="button"
+          onClick={onExportEinvoice}
+          disabled={disabled}
+          className={`${SECONDARY_BUTTON} text-gray-800`}
+        >
+          <FileCode aria-hidden="true" className={ICON} />
+          Exportar factura electrónica…
         </button>
       )}
       {canCorrect && (

@@ -5,6 +5,7 @@ import { Card } from "../../components/Card";
 import { ErrorBox } from "../../components/ErrorBox";
 import { MoreRows } from "../../components/MoreRows";
 import { PageHeader } from "../../components/PageHeader";
+import { EinvoiceDialog } from "../../einvoice";
 import { Spinner } from "../../components/Spinner";
 import { useConfirm } from "../../components/useConfirm";
 import type { DocumentSummary, DocumentType } from "../../domain/document";
@@ -48,6 +49,7 @@ export function DocumentList({
   const marks = useDocumentMarks(rows);
   const { confirm, dialog } = useConfirm();
   const [paying, setPaying] = useState<DocumentSummary | null>(null);
+  const [einvoicing, setEinvoicing] = useState<DocumentSummary | null>(null);
   const list = useRef<HTMLDivElement>(null);
   const pendingFocus = useRef<ListFocus | null>(focus ?? null);
 
@@ -112,6 +114,7 @@ export function DocumentList({
           onOpenInvoice={onOpenInvoice}
           marks={marks}
           onMarkPaid={setPaying}
+          onExportEinvoice={setEinvoicing}
         />
         {!complete && <MoreRows rows={rows} onMore={loadMore} onError={setError} />}
       </>
@@ -156,6 +159,13 @@ export function DocumentList({
           issueDate={paying.issue_date}
           onConfirm={(day) => onPaid(paying, day)}
           onCancel={() => setPaying(null)}
+        />
+      )}
+      {einvoicing && (
+        <EinvoiceDialog
+          documentId={einvoicing.id}
+          number={einvoicing.number}
+          onClose={() => setEinvoicing(null)}
         />
       )}
     </div>

@@ -1,4 +1,12 @@
-import { CircleCheck, Copy, Pencil, Receipt, Trash2, type LucideIcon } from "lucide-react";
+import {
+  CircleCheck,
+  Copy,
+  FileCode,
+  Pencil,
+  Receipt,
+  Trash2,
+  type LucideIcon,
+} from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { shownStatus } from "../../domain/summaryFormat";
 import type { DocumentSummary } from "../../domain/document";
@@ -15,6 +23,8 @@ export interface RowActionHandlers {
   onMarkPaid: (row: DocumentSummary) => void;
   /** Opens the invoice a quote was converted into. */
   onOpenInvoice: (quote: DocumentSummary, invoiceId: number) => void;
+  /** Asks how to export an issued invoice as an electronic invoice. */
+  onExportEinvoice: (row: DocumentSummary) => void;
 }
 
 function ActionButton({
@@ -50,8 +60,14 @@ export function canMarkPaid(row: DocumentSummary): boolean {
   return row.type === "invoice" && shown !== "paid" && shown !== "cancelled";
 }
 
+/** Whether a row is an issued invoice, which exports as an electronic invoice: issued with a record, or sent or paid. */
+export function canExportEinvoice(row: DocumentSummary, issued: boolean): boolean {
+  if (row.type !== "invoice" || row.status === "cancelled") return false;
+  return issued || row.status === "sent" || row.status === "paid";
+}
+
 /**
- * A row's buttons: mark paid, convert, duplicate, edit, delete (the first two only where they apply;
+ * A row's buttons: mark paid, convert, export as an electronic invoice, duplicate, edit, delete (the first two only where they apply;
  * an issued invoice is never deleted, so it has no delete button).
  */
 export function RowActions({
@@ -78,6 +94,15 @@ export function RowActions({
           Icon={Receipt}
           hover={NEUTRAL_HOVER}
           onClick={() => on.onConvert(row)}
+        />
+      )}
+      {canExportEinvoice(row, issued) && (
+        <ActionButton
+          label={t("documents.export_einvoice")}
+          action="export-einvoice"
+          Icon={FileCode}
+          hover={NEUTRAL_HOVER}
+          onClick={() => on.onExportEinvoice(row)}
         />
       )}
       <ActionButton

@@ -86,6 +86,7 @@ export const en: Resources = {
       before_issue: "The payment date cannot be before the invoice date ({{date}}).",
     },
     mark_paid: "Mark as paid",
+    export_einvoice: "Export electronic invoice…",
     gone: "This document no longer exists; the list has been refreshed.",
     search: "Search documents",
     search_hint: "Number or client",
@@ -125,6 +126,12 @@ export const en: Resources = {
     address: "Address",
     notes: "Notes",
     save_changes: "Save changes",
+    public_administration: "Public administration",
+    accounting_office: "Accounting office",
+    managing_body: "Managing body",
+    processing_unit: "Processing unit",
+    dir3_invalid:
+      "A DIR3 code has 9 letters or digits and starts with a letter (for example L01280796).",
     tax_id_hint:
       "The check letter or digit does not match a Spanish NIF, NIE or CIF. You can still save it.",
     gone: "This client no longer exists: it was deleted while you were editing it. Nothing was saved.",
@@ -621,6 +628,17 @@ export const en: Resources = {
       stored_clients: "A client with that tax ID or name already exists.",
       stored_products: "Already in the catalogue.",
     },
+  },
+  einvoice: {
+    title: "Electronic invoice {{number}}",
+    format: "Format",
+    ubl: "UBL 2.1 (EN 16931, Peppol BIS Billing 3.0)",
+    ubl_hint:
+      "For businesses and e-invoicing platforms; the Spanish tax agency's public platform accepts it.",
+    export: "Export…",
+    refused: "The electronic invoice cannot be exported:",
+    written: "Saved to {{path}}",
+    close: "Close",
   },
   common: {
     loading: "Loading…",

@@ -84,6 +84,7 @@ export const es = {
       before_issue: "La fecha de pago no puede ser anterior a la de la factura ({{date}}).",
     },
     mark_paid: "Marcar como pagada",
+    export_einvoice: "Exportar factura electrónica…",
     gone: "Este documento ya no existe; la lista se ha actualizado.",
     search: "Buscar documentos",
     search_hint: "Número o cliente",
@@ -123,6 +124,12 @@ export const es = {
     address: "Dirección",
     notes: "Notas",
     save_changes: "Guardar cambios",
+    public_administration: "Administración pública",
+    accounting_office: "Oficina contable",
+    managing_body: "Órgano gestor",
+    processing_unit: "Unidad tramitadora",
+    dir3_invalid:
+      "Un código DIR3 tiene 9 letras o cifras y empieza por una letra (por ejemplo L01280796).",
     tax_id_hint:
       "La letra o el dígito de control no corresponde a un NIF, NIE o CIF español. Puedes guardarlo igualmente.",
     gone: "Este cliente ya no existe: se eliminó mientras lo editabas. No se ha guardado nada.",
@@ -627,6 +634,17 @@ export const es = {
       stored_clients: "Ya existe un cliente con ese NIF o nombre.",
       stored_products: "Ya existe en el catálogo.",
     },
+  },
+  einvoice: {
+    title: "Factura electrónica {{number}}",
+    format: "Formato",
+    ubl: "UBL 2.1 (EN 16931, Peppol BIS Billing 3.0)",
+    ubl_hint:
+      "Para empresas y plataformas de facturación electrónica; la plataforma pública de la Agencia Tributaria lo admite.",
+    export: "Exportar…",
+    refused: "No se puede exportar la factura electrónica:",
+    written: "Guardada en {{path}}",
+    close: "Cerrar",
   },
   common: {
     loading: "Cargando…",

@@ -86,6 +86,7 @@ export const pt: Resources = {
       before_issue: "A data de pagamento não pode ser anterior à da fatura ({{date}}).",
     },
     mark_paid: "Marcar como paga",
+    export_einvoice: "Exportar fatura eletrónica…",
     gone: "Este documento já não existe; a lista foi atualizada.",
     search: "Pesquisar documentos",
     search_hint: "Número ou cliente",
@@ -125,6 +126,12 @@ export const pt: Resources = {
     address: "Morada",
     notes: "Notas",
     save_changes: "Guardar alterações",
+    public_administration: "Administração pública",
+    accounting_office: "Serviço de contabilidade",
+    managing_body: "Órgão gestor",
+    processing_unit: "Unidade de tramitação",
+    dir3_invalid:
+      "Um código DIR3 tem 9 letras ou algarismos e começa por uma letra (por exemplo L01280796).",
     tax_id_hint:
       "A letra ou o dígito de controlo não corresponde a um NIF, NIE ou CIF espanhol. Pode guardá-lo na mesma.",
     gone: "Este cliente já não existe: foi eliminado enquanto o editava. Nada foi guardado.",
@@ -627,6 +634,17 @@ export const pt: Resources = {
       stored_clients: "Já existe um cliente com esse NIF ou nome.",
       stored_products: "Já existe no catálogo.",
     },
+  },
+  einvoice: {
+    title: "Fatura eletrónica {{number}}",
+    format: "Formato",
+    ubl: "UBL 2.1 (EN 16931, Peppol BIS Billing 3.0)",
+    ubl_hint:
+      "Para empresas e plataformas de faturação eletrónica; a plataforma pública da Agência Tributária espanhola aceita-o.",
+    export: "Exportar…",
+    refused: "Não é possível exportar a fatura eletrónica:",
+    written: "Guardada em {{path}}",
+    close: "Fechar",
   },
   common: {
     loading: "A carregar…",

@@ -1,0 +1,1 @@
+export { EinvoiceDialog } from "./EinvoiceDialog";
