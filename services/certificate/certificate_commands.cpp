@@ -47,7 +47,8 @@ Result<Offered> offered_file(std::string_view command, const nlohmann::json& arg
 
 Reply inspect_certificate_command(HostDatabase& database, PasswordKeeper&, const nlohmann::json& args) {
     const Offered offered = TRY(offered_file("inspect_certificate", args));
-    const auto checked = TRY(open_offered(offered.bytes, offered.password, TRY(issuer_tax_id(database))));
+    const std::string issuer = TRY(issuer_tax_id(database));
+    const auto checked = TRY(open_offered(offered.bytes, offered.password, issuer));
     Json reply = info_json(checked.credential.info);
     reply["needs_representative"] = checked.needs_representative;
     return json_text(reply);
@@ -57,8 +58,9 @@ Reply import_certificate_command(HostDatabase& database, PasswordKeeper& keeper,
     const bool representative =
         TRY(command_arguments("import_certificate", args).flag("representative", "a boolean"));
     const Offered offered = TRY(offered_file("import_certificate", args));
+    const std::string issuer = TRY(issuer_tax_id(database));
     const auto stored = TRY(import_certificate(database.folders(), keeper, offered.bytes, offered.password,
-                                               TRY(issuer_tax_id(database)), representative));
+                                               issuer, representative));
     return reply_of(stored_json(keeper, stored));
 }
 

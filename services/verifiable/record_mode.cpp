@@ -100,9 +100,10 @@ Reply get_record_mode_command(HostDatabase& database, const nlohmann::json&, con
 
 Reply set_record_mode_command(HostDatabase& database, const nlohmann::json& args, const Clock& clock) {
     const auto read = command_arguments("set_record_mode", args);
-    const RecordKeeping keeping = TRY(keeping_of(TRY(read.text("mode", base::kTextArgument))));
-    const AgencyEnvironment environment =
-        TRY(environment_of(TRY(read.text("environment", base::kTextArgument))));
+    const std::string mode_text = TRY(read.text("mode", base::kTextArgument));
+    const std::string environment_text = TRY(read.text("environment", base::kTextArgument));
+    const RecordKeeping keeping = TRY(keeping_of(mode_text));
+    const AgencyEnvironment environment = TRY(environment_of(environment_text));
     if (keeping == RecordKeeping::send && !TRY(certificate::stored_certificate(database.folders()))) {
         return fail(
             "Para enviar los registros a la Agencia Tributaria hace falta un certificado electrónico: "
