@@ -12,9 +12,11 @@
 //   P6 the executable's size and the Brotli size of the scripts loaded at start
 //   P7 a backup and a restore of the 50,000-document database, against a plain `VACUUM INTO` of it
 //      synced to the disk (bench/backup_bench.cpp)
+//   P8 issuing 1,000 invoices with each record's document signed, against the same kept unsigned
+//      (bench/signing_bench.cpp)
 //
 // Needs the bench build (`make bench`): TALLIO_BINARY names the program and BENCH_BIN_DIR the folder
-// of seed-db, blank-window, print-to-pdf and backup_bench. BENCH_ONLY picks figures by id
+// of seed-db, blank-window, print-to-pdf, backup_bench and signing_bench. BENCH_ONLY picks figures by id
 // ("P4,P6"), BENCH_SCREENS picks P4's screens by key ("dashboard,openLong,save"); both run all when unset.
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
@@ -109,6 +111,16 @@ try {
     stage(`P7: backup and restore with ${LARGE.documents.toLocaleString("en-US")} documents`);
     backups = JSON.parse(
       execFileSync(path.join(binDir, "backup_bench"), [large, String(RUNS)], { encoding: "utf8" }),
+    );
+  }
+
+  let signing = {};
+  if (wanted("P8")) {
+    stage("P8: issuing 1,000 invoices, signed and unsigned");
+    signing = JSON.parse(
+      execFileSync(path.join(binDir, "signing_bench"), ["1000", String(RUNS)], {
+        encoding: "utf8",
+      }),
     );
   }
 
@@ -233,6 +245,14 @@ try {
       baseline: backups.baseline,
       digits: 0,
       goal: { ratio: 3.5, value: 1000 },
+    }),
+    row({
+      id: "P8",
+      what: "issuing 1,000 invoices, each record signed, vs kept unsigned",
+      measured: signing.signed,
+      baseline: signing.unsigned,
+      digits: 0,
+      goal: { ratio: 4, value: 10000 },
     }),
   ];
   // Screens left out by BENCH_SCREENS have no figures.

@@ -32,6 +32,7 @@
 #include "services/backup/automatic_backup.hpp"
 #include "services/backup/restore_backup.hpp"
 #include "services/folders.hpp"
+#include "services/verifiable/operation_log.hpp"
 #include "store/sql_service.hpp"
 
 namespace tallio::host {
@@ -194,9 +195,12 @@ int run() {
         instance->adopt(window);
     });
     std::thread start_backup([&folders] { back_up_if_due(folders); });
+    // The event log of records kept on this machine: the start now, a summary every six hours, the end.
+    services::verifiable::OperationLog operation_log(folders, services::verifiable::local_now);
     const int status = instance->serve();
     memory.save();
     start_backup.join();
+    operation_log.finish();
     sql->close_all();
     back_up_if_due(folders);
     return status;

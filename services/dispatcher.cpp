@@ -47,6 +47,14 @@ Reply cancel_invoice_command(HostDatabase& database, const nlohmann::json& args)
     return verifiable::cancel_invoice_command(database, args);
 }
 
+Reply run_anomaly_checks_command(HostDatabase& database, const nlohmann::json& args) {
+    return verifiable::run_anomaly_checks_command(database, args);
+}
+
+Reply export_invoice_records_command(HostDatabase& database, const nlohmann::json& args) {
+    return verifiable::export_invoice_records_command(database, args);
+}
+
 using Handler = Reply (*)(HostDatabase&, const nlohmann::json&);
 
 constexpr auto kCommands = std::to_array<std::pair<std::string_view, Handler>>({
@@ -70,7 +78,9 @@ constexpr auto kCommands = std::to_array<std::pair<std::string_view, Handler>>({
     {"cancel_invoice", cancel_invoice_command},
     {"get_invoice_records", verifiable::get_invoice_records_command},
     {"verify_invoice_records", verifiable::verify_invoice_records_command},
-    {"export_invoice_records", verifiable::export_invoice_records_command},
+    {"check_record_signatures", verifiable::check_record_signatures_command},
+    {"run_anomaly_checks", run_anomaly_checks_command},
+    {"export_invoice_records", export_invoice_records_command},
     {"get_about_info", about::get_about_info_command},
 });
 

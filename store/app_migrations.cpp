@@ -22,7 +22,9 @@ MigrationTable app_migrations() {
                     MigrationKind::forward},
           Migration{13, "invoice_terms", std::string(kInvoiceTerms), MigrationKind::forward},
           Migration{14, "catalogue", std::string(kCatalogueSchema), MigrationKind::forward},
-          Migration{15, "record_mode", std::string(kRecordMode), MigrationKind::forward}}}};
+          Migration{15, "record_mode", std::string(kRecordMode), MigrationKind::forward},
+          Migration{18, "signed_records_and_event_log", std::string(kSignedRecords) + std::string(kEventLog),
+                    MigrationKind::forward}}}};
 }
 
 }  // namespace tallio::store

@@ -25,7 +25,14 @@ Reply cancel_invoice_command(HostDatabase& database, const nlohmann::json& args,
 Reply get_invoice_records_command(HostDatabase& database, const nlohmann::json& args);
 // {} → {ok, checked, broken: null|{id, number, position, reason}}
 Reply verify_invoice_records_command(HostDatabase& database, const nlohmann::json& args);
+// {} → each record's kept document and whether its signature verifies
+// (services/verifiable/record_signatures.hpp)
+Reply check_record_signatures_command(HostDatabase& database, const nlohmann::json& args);
+// {} → runs the anomaly checks and writes them in the event log (services/verifiable/anomaly_checks.hpp)
+Reply run_anomaly_checks_command(HostDatabase& database, const nlohmann::json& args,
+                                 const Clock& clock = local_now);
 // {from: "YYYY-MM-DD", to: "YYYY-MM-DD", path: text} → {records, files: [text]}
-Reply export_invoice_records_command(HostDatabase& database, const nlohmann::json& args);
+Reply export_invoice_records_command(HostDatabase& database, const nlohmann::json& args,
+                                     const Clock& clock = local_now);
 
 }  // namespace tallio::services::verifiable

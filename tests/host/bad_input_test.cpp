@@ -145,6 +145,8 @@ protected:
             {"cancel_invoice", {{"documentId", "1"}}, {{"documentId", Kind::integer}}},
             {"get_invoice_records", {{"documentId", "1"}}, {{"documentId", Kind::integer}}},
             {"verify_invoice_records", {}, {}},
+            {"check_record_signatures", {}, {}},
+            {"run_anomaly_checks", {}, {}},
             {"get_about_info", {}, {}},
             // A period without records writes nothing, whatever the path.
             {"export_invoice_records",

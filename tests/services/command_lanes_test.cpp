@@ -247,12 +247,20 @@ TEST_F(Lanes, CommandsWaitForTheStartAndFailWithItsFailure) {
 
 TEST(LaneOf, WritesLongWorkAndTheRestoreHaveLanesOfTheirOwn) {
     const std::pair<const char*, Lane> cases[] = {
-        {"get_locale_pref", Lane::quick},          {"get_company_settings", Lane::quick},
-        {"set_contrast_pref", Lane::quick},        {"save_company_settings", Lane::write},
-        {"set_locale_pref", Lane::write},          {"issue_invoice", Lane::write},
-        {"create_backup", Lane::backup},           {"inspect_backup", Lane::backup},
-        {"verify_invoice_records", Lane::records}, {"export_invoice_records", Lane::records},
-        {"write_file_bytes", Lane::files},         {"restore_backup", Lane::restore},
+        {"get_locale_pref", Lane::quick},
+        {"get_company_settings", Lane::quick},
+        {"set_contrast_pref", Lane::quick},
+        {"save_company_settings", Lane::write},
+        {"set_locale_pref", Lane::write},
+        {"issue_invoice", Lane::write},
+        {"create_backup", Lane::backup},
+        {"inspect_backup", Lane::backup},
+        {"verify_invoice_records", Lane::records},
+        {"export_invoice_records", Lane::records},
+        {"write_file_bytes", Lane::files},
+        {"restore_backup", Lane::restore},
+        {"check_record_signatures", Lane::records},
+        {"run_anomaly_checks", Lane::records},
         {"no_such_command", Lane::quick},
     };
     for (const auto& [command, lane] : cases) EXPECT_EQ(services::lane_of(command), lane) << command;
