@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/json_list.hpp"
 #include "services/backup/backup_db.hpp"
 #include "services/backup/create_backup.hpp"
 #include "services/backup/durable_files.hpp"
@@ -47,16 +48,6 @@ void vacuum_into(const fs::path& database, const fs::path& copy) {
     require(db.ok(), "open the database");
     require(tallio::store::run_with_text(db->get(), "VACUUM INTO ?1", copy.native()).ok(), "VACUUM INTO");
     require(!sync_path(copy), "sync the copy");
-}
-
-std::string json_list(const std::vector<double>& values) {
-    std::string text = "[";
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        char number[32];
-        std::snprintf(number, sizeof number, "%s%.1f", i ? ", " : "", values[i]);
-        text += number;
-    }
-    return text + "]";
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/json_list.hpp"
 #include "services/verifiable/issuing.hpp"
 #include "store/connection.hpp"
 #include "store/migrations.hpp"
@@ -89,16 +90,6 @@ double issue_all(const fs::path& file, int invoices, const verifiable::RecordSig
         require(issued.ok(), issued.ok() ? "" : issued.error());
     }
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-}
-
-std::string json_list(const std::vector<double>& values) {
-    std::string text = "[";
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        char number[32];
-        std::snprintf(number, sizeof number, "%s%.1f", i ? ", " : "", values[i]);
-        text += number;
-    }
-    return text + "]";
 }
 
 }  // namespace

@@ -11,10 +11,12 @@
 #include "services/about/about_commands.hpp"
 #include "services/app_data_commands.hpp"
 #include "services/backup/backup_commands.hpp"
+#include "services/certificate/certificate_commands.hpp"
 #include "services/contrast/contrast_commands.hpp"
 #include "services/locale/locale_commands.hpp"
 #include "services/page_files/page_files_commands.hpp"
 #include "services/settings/settings_commands.hpp"
+#include "services/verifiable/record_mode.hpp"
 #include "services/verifiable/verifiable_commands.hpp"
 
 namespace tallio::services {
@@ -39,20 +41,32 @@ Reply set_verifiable_settings_command(HostDatabase& database, const nlohmann::js
     return verifiable::set_verifiable_settings_command(database, args);
 }
 
-Reply issue_invoice_command(HostDatabase& database, const nlohmann::json& args) {
-    return verifiable::issue_invoice_command(database, args);
+Reply issue_invoice_command(HostDatabase& database, certificate::PasswordKeeper& keeper,
+                            const nlohmann::json& args) {
+    return verifiable::issue_invoice_command(database, keeper, args);
 }
 
-Reply cancel_invoice_command(HostDatabase& database, const nlohmann::json& args) {
-    return verifiable::cancel_invoice_command(database, args);
+Reply cancel_invoice_command(HostDatabase& database, certificate::PasswordKeeper& keeper,
+                             const nlohmann::json& args) {
+    return verifiable::cancel_invoice_command(database, keeper, args);
 }
 
-Reply run_anomaly_checks_command(HostDatabase& database, const nlohmann::json& args) {
-    return verifiable::run_anomaly_checks_command(database, args);
+Reply run_anomaly_checks_command(HostDatabase& database, certificate::PasswordKeeper& keeper,
+                                 const nlohmann::json& args) {
+    return verifiable::run_anomaly_checks_command(database, keeper, args);
 }
 
-Reply export_invoice_records_command(HostDatabase& database, const nlohmann::json& args) {
-    return verifiable::export_invoice_records_command(database, args);
+Reply export_invoice_records_command(HostDatabase& database, certificate::PasswordKeeper& keeper,
+                                     const nlohmann::json& args) {
+    return verifiable::export_invoice_records_command(database, keeper, args);
+}
+
+Reply get_record_mode_command(HostDatabase& database, const nlohmann::json& args) {
+    return verifiable::get_record_mode_command(database, args);
+}
+
+Reply set_record_mode_command(HostDatabase& database, const nlohmann::json& args) {
+    return verifiable::set_record_mode_command(database, args);
 }
 
 using Handler = Reply (*)(HostDatabase&, const nlohmann::json&);
@@ -74,14 +88,29 @@ constexpr auto kCommands = std::to_array<std::pair<std::string_view, Handler>>({
     {"inspect_backup", inspect_backup_command},
     {"get_verifiable_settings", verifiable::get_verifiable_settings_command},
     {"set_verifiable_settings", set_verifiable_settings_command},
-    {"issue_invoice", issue_invoice_command},
-    {"cancel_invoice", cancel_invoice_command},
     {"get_invoice_records", verifiable::get_invoice_records_command},
     {"verify_invoice_records", verifiable::verify_invoice_records_command},
     {"check_record_signatures", verifiable::check_record_signatures_command},
+    {"get_about_info", about::get_about_info_command},
+    {"get_record_mode", get_record_mode_command},
+    {"set_record_mode", set_record_mode_command},
+});
+
+using CertificateHandler = Reply (*)(HostDatabase&, certificate::PasswordKeeper&, const nlohmann::json&);
+
+// The commands that reach the user's certificate's password keeper: the certificate's own, and those that
+// sign with it.
+constexpr auto kCertificateCommands = std::to_array<std::pair<std::string_view, CertificateHandler>>({
+    {"inspect_certificate", certificate::inspect_certificate_command},
+    {"import_certificate", certificate::import_certificate_command},
+    {"describe_certificate", certificate::describe_certificate_command},
+    {"unlock_certificate", certificate::unlock_certificate_command},
+    {"remove_certificate", certificate::remove_certificate_command},
+    // Records and events are signed with the kept certificate.
+    {"issue_invoice", issue_invoice_command},
+    {"cancel_invoice", cancel_invoice_command},
     {"run_anomaly_checks", run_anomaly_checks_command},
     {"export_invoice_records", export_invoice_records_command},
-    {"get_about_info", about::get_about_info_command},
 });
 
 // The commands added after the first version that write a file the page names.
@@ -115,6 +144,9 @@ Reply CommandDispatcher::dispatch(std::string_view command, const nlohmann::json
     }
     for (const auto& [name, handler] : kCommands) {
         if (name == command) return handler(database_, args);
+    }
+    for (const auto& [name, handler] : kCertificateCommands) {
+        if (name == command) return handler(database_, *passwords_, args);
     }
     return fail("command " + std::string(command) + " not found");
 }

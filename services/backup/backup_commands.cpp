@@ -40,10 +40,13 @@ Result<nlohmann::ordered_json> inspect_backup_command(const FolderResolver& fold
 namespace {
 
 // The restore is an event of the restored data's log (records kept on this machine). The data is
-// already restored: an event that cannot be written leaves a gap the next anomaly check finds.
+// already restored: an event that cannot be written is not made.
 void record_restore_event(const FolderResolver& folders, const std::string& path) {
     HostDatabase database(folders);
-    const auto signing = verifiable::host_record_signing(database);
+    // The restore does not reach the password of the kept certificate: its event is signed only when
+    // a later version hands it over.
+    certificate::SessionPasswordKeeper no_password;
+    const auto signing = verifiable::host_record_signing(database, no_password);
     const auto db = database.connection();
     if (!signing || !db) return;
     const std::string name = std::filesystem::path(path).filename().string();

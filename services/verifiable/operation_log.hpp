@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
+#include "services/certificate/password_keeper.hpp"
 #include "services/folders.hpp"
 #include "services/host_database.hpp"
 #include "services/verifiable/record_values.hpp"
@@ -20,9 +22,10 @@ namespace tallio::services::verifiable {
 
 class OperationLog {
 public:
-    // Starts the thread; `tick` is how often it looks whether a summary is due.
-    OperationLog(const FolderResolver& folders, Clock clock,
-                 std::chrono::milliseconds tick = std::chrono::minutes(1));
+    // Starts the thread; `keeper` holds the certificate's password (services/verifiable/host_signing.hpp),
+    // `tick` is how often it looks whether a summary is due.
+    OperationLog(const FolderResolver& folders, std::shared_ptr<certificate::PasswordKeeper> keeper,
+                 Clock clock, std::chrono::milliseconds tick = std::chrono::minutes(1));
     ~OperationLog();
     OperationLog(const OperationLog&) = delete;
     OperationLog& operator=(const OperationLog&) = delete;
@@ -34,6 +37,7 @@ private:
     void run();
 
     HostDatabase database_;
+    std::shared_ptr<certificate::PasswordKeeper> keeper_;
     Clock clock_;
     std::chrono::milliseconds tick_;
     std::mutex mutex_;

@@ -48,16 +48,18 @@ Reply set_verifiable_settings_command(HostDatabase& database, const nlohmann::js
     return json_text(settings_to_json(settings));
 }
 
-Reply issue_invoice_command(HostDatabase& database, const nlohmann::json& args, const Clock& clock) {
+Reply issue_invoice_command(HostDatabase& database, certificate::PasswordKeeper& keeper,
+                            const nlohmann::json& args, const Clock& clock) {
     auto id = TRY(command_arguments("issue_invoice", args).integer("documentId", kDocumentId));
-    const auto signing = TRY(host_record_signing(database));
+    const auto signing = TRY(host_record_signing(database, keeper));
     auto db = TRY(database.connection());
     return record_and_document(db, TRY(issue_invoice(db, id, clock(), signing)));
 }
 
-Reply cancel_invoice_command(HostDatabase& database, const nlohmann::json& args, const Clock& clock) {
+Reply cancel_invoice_command(HostDatabase& database, certificate::PasswordKeeper& keeper,
+                             const nlohmann::json& args, const Clock& clock) {
     auto id = TRY(command_arguments("cancel_invoice", args).integer("documentId", kDocumentId));
-    const auto signing = TRY(host_record_signing(database));
+    const auto signing = TRY(host_record_signing(database, keeper));
     auto db = TRY(database.connection());
     return record_and_document(db, TRY(cancel_invoice(db, id, clock(), signing)));
 }
@@ -80,13 +82,15 @@ Reply check_record_signatures_command(HostDatabase& database, const nlohmann::js
     return reply_of(check_record_signatures(db));
 }
 
-Reply run_anomaly_checks_command(HostDatabase& database, const nlohmann::json&, const Clock& clock) {
-    const auto signing = TRY(host_record_signing(database));
+Reply run_anomaly_checks_command(HostDatabase& database, certificate::PasswordKeeper& keeper,
+                                 const nlohmann::json&, const Clock& clock) {
+    const auto signing = TRY(host_record_signing(database, keeper));
     auto db = TRY(database.connection());
     return reply_of(run_anomaly_checks(db, signing, clock()));
 }
 
-Reply export_invoice_records_command(HostDatabase& database, const nlohmann::json& args, const Clock& clock) {
+Reply export_invoice_records_command(HostDatabase& database, certificate::PasswordKeeper& keeper,
+                                     const nlohmann::json& args, const Clock& clock) {
     const auto read = command_arguments("export_invoice_records", args);
     auto from = TRY(read.text("from", "a date YYYY-MM-DD"));
     auto to = TRY(read.text("to", "a date YYYY-MM-DD"));
@@ -96,7 +100,7 @@ Reply export_invoice_records_command(HostDatabase& database, const nlohmann::jso
     auto exported = TRY(export_invoice_records(db, from, to, path, system));
     // The export is an event of the log, once its files are written.
     if (const auto covered = TRY(records_export_of(db, from, to))) {
-        const auto signing = TRY(host_record_signing(database));
+        const auto signing = TRY(host_record_signing(database, keeper));
         TRY(record_event(db, NewEvent{EventType::records_exported, *covered, {}}, signing, clock()));
     }
     return json_text(Json{{"records", exported.records}, {"files", exported.files}});

@@ -47,7 +47,8 @@ TEST_F(OperationLogTest, StartsSummarisesEverySixHoursOfOperationAndEndsAtShutdo
         now.utc += std::chrono::minutes(minutes.load());
         return now;
     };
-    services::verifiable::OperationLog log(folders_, clock, 1ms);
+    services::verifiable::OperationLog log(
+        folders_, std::make_shared<services::certificate::SessionPasswordKeeper>(), clock, 1ms);
     // The start, and the checks of the records and of the events.
     wait_for("01 03 05");
 

@@ -27,7 +27,7 @@ using services::verifiable::RecordSigning;
 using ::testing::HasSubstr;
 
 // Noon, Madrid time in summer, of a day given as year, month and day.
-LocalTime noon_of(int y, unsigned m, unsigned d) {
+LocalTime summer_noon(int y, unsigned m, unsigned d) {
     using namespace std::chrono;
     return {sys_days{year{y} / month{m} / day{d}} + hours{10}, minutes{120}};
 }
@@ -94,12 +94,12 @@ TEST_F(SignedRecords, WithoutAUsableCertificateARecordIsKeptUnsignedUntilTheSign
         const char* refusal;  // nullptr: issued, kept unsigned
     } cases[] = {
         {"no certificate, before the day", at(12, 0), no_certificate(), nullptr},
-        {"no certificate, the day before", noon_of(2028, 10, 5), no_certificate(), nullptr},
-        {"expired certificate, before the day", noon_of(2028, 10, 5), test_certificate("expired.p12"),
+        {"no certificate, the day before", summer_noon(2028, 10, 5), no_certificate(), nullptr},
+        {"expired certificate, before the day", summer_noon(2028, 10, 5), test_certificate("expired.p12"),
          nullptr},
-        {"no certificate, on the day", noon_of(2028, 10, 6), no_certificate(),
+        {"no certificate, on the day", summer_noon(2028, 10, 6), no_certificate(),
          "no hay ningún certificado importado"},
-        {"expired certificate, after the day", noon_of(2028, 11, 2), test_certificate("expired.p12"),
+        {"expired certificate, after the day", summer_noon(2028, 11, 2), test_certificate("expired.p12"),
          "el certificado caducó el 2021-01-01"},
     };
     int number = 0;
@@ -127,7 +127,7 @@ TEST_F(SignedRecords, WithoutAUsableCertificateARecordIsKeptUnsignedUntilTheSign
         }
     }
     // A usable certificate signs on the day the signature becomes compulsory.
-    auto signed_record = issue(add_invoice("F-9"), noon_of(2028, 10, 6), test_certificate());
+    auto signed_record = issue(add_invoice("F-9"), summer_noon(2028, 10, 6), test_certificate());
     ASSERT_TRUE(signed_record) << signed_record.error();
     EXPECT_TRUE(services::verifiable::find_record_document(db(), signed_record->chain.id).value()->is_signed);
 }
