@@ -14,9 +14,11 @@
 //      synced to the disk (bench/backup_bench.cpp)
 //   P8 sending 10,000 queued records to the tax agency's stand-in over HTTPS with a client
 //      certificate: records per second and the time to the first accepted record (bench/send_bench.cpp)
+//   P9 issuing 1,000 invoices with each record's document signed, against the same kept unsigned
+//      (bench/signing_bench.cpp)
 //
 // Needs the bench build (`make bench`): TALLIO_BINARY names the program and BENCH_BIN_DIR the folder
-// of seed-db, blank-window, print-to-pdf and backup_bench. BENCH_ONLY picks figures by id
+// of seed-db, blank-window, print-to-pdf, backup_bench and signing_bench. BENCH_ONLY picks figures by id
 // ("P4,P6"), BENCH_SCREENS picks P4's screens by key ("dashboard,openLong,save"); both run all when unset.
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
@@ -130,6 +132,15 @@ try {
         ],
         { encoding: "utf8" },
       ),
+    );
+  }
+  let signing = {};
+  if (wanted("P9")) {
+    stage("P9: issuing 1,000 invoices, signed and unsigned");
+    signing = JSON.parse(
+      execFileSync(path.join(binDir, "signing_bench"), ["1000", String(RUNS)], {
+        encoding: "utf8",
+      }),
     );
   }
 
@@ -267,6 +278,14 @@ try {
       what: "time to the first accepted record of them",
       measured: sends.first_accepted,
       digits: 0,
+    }),
+    row({
+      id: "P9",
+      what: "issuing 1,000 invoices, each record signed, vs kept unsigned",
+      measured: signing.signed,
+      baseline: signing.unsigned,
+      digits: 0,
+      goal: { ratio: 4, value: 10000 },
     }),
   ];
   // Screens left out by BENCH_SCREENS have no figures.

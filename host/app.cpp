@@ -36,6 +36,7 @@
 #include "services/folders.hpp"
 #include "services/verifiable/record_sending.hpp"
 #include "services/verifiable/sending_commands.hpp"
+#include "services/verifiable/operation_log.hpp"
 #include "store/sql_service.hpp"
 
 namespace tallio::host {
@@ -209,11 +210,14 @@ int run() {
     });
     services::verifiable::set_record_queued_hook([&sending] { sending.wake(); });
     sending.start();
+    // The event log of records kept on this machine: the start now, a summary every six hours, the end.
+    services::verifiable::OperationLog operation_log(folders, passwords, services::verifiable::local_now);
     const int status = instance->serve();
     memory.save();
     services::verifiable::set_record_queued_hook({});
     sending.stop();
     start_backup.join();
+    operation_log.finish();
     sql->close_all();
     back_up_if_due(folders);
     return status;

@@ -46,6 +46,8 @@ constexpr auto kLanes = std::to_array<LaneOf>({
     // Reads a whole backup offered for a restore (seconds for a large one).
     {"inspect_backup", Lane::backup},
     {"verify_invoice_records", Lane::records},
+    {"check_record_signatures", Lane::records},
+    {"run_anomaly_checks", Lane::records},
     {"export_invoice_records", Lane::records},
     {"export_einvoice", Lane::records},
     {"write_file_base64", Lane::files},

@@ -44,16 +44,28 @@ Reply set_verifiable_settings_command(HostDatabase& database, const nlohmann::js
 }
 
 // Issuing and cancelling may queue a record for the tax agency: the sender looks once it is committed.
-Reply issue_invoice_command(HostDatabase& database, const nlohmann::json& args) {
-    auto reply = verifiable::issue_invoice_command(database, args);
+Reply issue_invoice_command(HostDatabase& database, certificate::PasswordKeeper& keeper,
+                            const nlohmann::json& args) {
+    auto reply = verifiable::issue_invoice_command(database, keeper, args);
     if (reply) verifiable::record_queued();
     return reply;
 }
 
-Reply cancel_invoice_command(HostDatabase& database, const nlohmann::json& args) {
-    auto reply = verifiable::cancel_invoice_command(database, args);
+Reply cancel_invoice_command(HostDatabase& database, certificate::PasswordKeeper& keeper,
+                             const nlohmann::json& args) {
+    auto reply = verifiable::cancel_invoice_command(database, keeper, args);
     if (reply) verifiable::record_queued();
     return reply;
+}
+
+Reply run_anomaly_checks_command(HostDatabase& database, certificate::PasswordKeeper& keeper,
+                                 const nlohmann::json& args) {
+    return verifiable::run_anomaly_checks_command(database, keeper, args);
+}
+
+Reply export_invoice_records_command(HostDatabase& database, certificate::PasswordKeeper& keeper,
+                                     const nlohmann::json& args) {
+    return verifiable::export_invoice_records_command(database, keeper, args);
 }
 
 Reply get_record_mode_command(HostDatabase& database, const nlohmann::json& args) {
@@ -83,15 +95,13 @@ constexpr auto kCommands = std::to_array<std::pair<std::string_view, Handler>>({
     {"inspect_backup", inspect_backup_command},
     {"get_verifiable_settings", verifiable::get_verifiable_settings_command},
     {"set_verifiable_settings", set_verifiable_settings_command},
-    {"issue_invoice", issue_invoice_command},
-    {"cancel_invoice", cancel_invoice_command},
     {"get_invoice_records", verifiable::get_invoice_records_command},
     {"verify_invoice_records", verifiable::verify_invoice_records_command},
-    {"export_invoice_records", verifiable::export_invoice_records_command},
     {"get_sending_status", verifiable::get_sending_status_command},
     {"get_record_sending", verifiable::get_record_sending_command},
     {"correct_record_sending", verifiable::correct_record_sending_command},
     {"export_einvoice", einvoice::export_einvoice_command},
+    {"check_record_signatures", verifiable::check_record_signatures_command},
     {"get_about_info", about::get_about_info_command},
     {"get_record_mode", get_record_mode_command},
     {"set_record_mode", set_record_mode_command},
@@ -99,13 +109,19 @@ constexpr auto kCommands = std::to_array<std::pair<std::string_view, Handler>>({
 
 using CertificateHandler = Reply (*)(HostDatabase&, certificate::PasswordKeeper&, const nlohmann::json&);
 
-// The commands of the user's certificate, which reach its password's keeper.
+// The commands that reach the user's certificate's password keeper: the certificate's own, and those that
+// sign with it.
 constexpr auto kCertificateCommands = std::to_array<std::pair<std::string_view, CertificateHandler>>({
     {"inspect_certificate", certificate::inspect_certificate_command},
     {"import_certificate", certificate::import_certificate_command},
     {"describe_certificate", certificate::describe_certificate_command},
     {"unlock_certificate", certificate::unlock_certificate_command},
     {"remove_certificate", certificate::remove_certificate_command},
+    // Records and events are signed with the kept certificate.
+    {"issue_invoice", issue_invoice_command},
+    {"cancel_invoice", cancel_invoice_command},
+    {"run_anomaly_checks", run_anomaly_checks_command},
+    {"export_invoice_records", export_invoice_records_command},
 });
 
 // The commands added after the first version that write a file the page names.

@@ -25,6 +25,8 @@ MigrationTable app_migrations() {
           Migration{15, "record_mode", std::string(kRecordMode), MigrationKind::forward},
           Migration{16, "send_queue", std::string(kSendQueue), MigrationKind::forward},
           Migration{17, "client_public_administration", std::string(kClientPublicAdministration),
+                    MigrationKind::forward},
+          Migration{18, "signed_records_and_event_log", std::string(kSignedRecords) + std::string(kEventLog),
                     MigrationKind::forward}}}};
 }
 

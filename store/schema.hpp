@@ -65,4 +65,9 @@ extern const std::string_view kSendQueue;
 // (store/client_public_administration.sql).
 extern const std::string_view kClientPublicAdministration;
 
+// The step of the records kept on this machine: each invoice record's XML document, signed when it was
+// made (store/signed_records.sql), and the event log (store/event_log.sql).
+extern const std::string_view kSignedRecords;
+extern const std::string_view kEventLog;
+
 }  // namespace tallio::store

@@ -133,6 +133,7 @@ Status carry(sqlite3* restored, sqlite3* today) {
             carried.insert(document);
         }
         TRY(copy_rows(today, restored, "invoice_records", "id = ?1", ours[i].id));
+        TRY(copy_rows(today, restored, "signed_records", "record_id = ?1", ours[i].id));
     }
     if (ours.size() == theirs.size()) return {};
     // The chains now end where today's do, and so do their anchors.

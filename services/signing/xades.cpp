@@ -7,6 +7,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <xmlsec/crypto.h>
+#include <xmlsec/errors.h>
 #include <xmlsec/openssl/evp.h>
 #include <xmlsec/openssl/x509.h>
 #include <xmlsec/templates.h>
@@ -48,6 +49,8 @@ struct BioFree {
 };
 using Doc = std::unique_ptr<xmlDoc, DocFree>;
 
+void quiet(const char*, int, const char*, const char*, const char*, int, const char*) {}
+
 // libxmlsec1 and its crypto backend are set up once per process; every signature and check after
 // that uses contexts of its own, which the library allows on several threads at once.
 Status ready() {
@@ -55,6 +58,8 @@ Status ready() {
     static std::string failure;
     std::call_once(once, [] {
         xmlInitParser();
+        // A signature that does not verify is answered as a failure; the library prints nothing.
+        xmlSecErrorsSetCallback(quiet);
         if (xmlSecInit() < 0) {
             failure = "xmlSecInit";
         } else if (xmlSecCheckVersion() != 1) {

@@ -1,12 +1,11 @@
 #include "services/verifiable/export_records.hpp"
 
-#include <libxml/xmlwriter.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "services/page_files/file_writer.hpp"
+#include "services/verifiable/agency_xml.hpp"
 #include "services/verifiable/chain_anchor.hpp"
 #include "services/verifiable/document_rows.hpp"
 #include "services/verifiable/record_store.hpp"
@@ -26,75 +25,13 @@ constexpr const char* kRecordNamespace =
     "ws/"
     "SuministroInformacion.xsd";
 
-const xmlChar* x(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
-
-// Writes elements through libxml2's writer, which escapes text; the first failure is kept and
-// every later call does nothing.
-class Writer {
-public:
-    Writer() : buffer_(xmlBufferCreate()), writer_(buffer_ ? xmlNewTextWriterMemory(buffer_, 0) : nullptr) {
-        ok_ = writer_ != nullptr;
-    }
-    ~Writer() {
-        if (writer_) xmlFreeTextWriter(writer_);
-        if (buffer_) xmlBufferFree(buffer_);
-    }
-    Writer(const Writer&) = delete;
-    Writer& operator=(const Writer&) = delete;
-
-    void document_start() { check(xmlTextWriterStartDocument(writer_, "1.0", "UTF-8", nullptr)); }
-    // An element of the message (prefix "sfLR") or of a record ("sf").
-    void start(const char* prefix, const char* name) {
-        check(xmlTextWriterStartElementNS(writer_, x(prefix), x(name), nullptr));
-    }
-    void namespace_declaration(const char* prefix, const char* uri) {
-        const std::string attribute = std::string("xmlns:") + prefix;
-        check(xmlTextWriterWriteAttribute(writer_, x(attribute.c_str()), x(uri)));
-    }
-    void end() { check(xmlTextWriterEndElement(writer_)); }
-    void field(const char* name, const std::string& text) {
-        check(xmlTextWriterWriteElementNS(writer_, x("sf"), x(name), nullptr, x(text.c_str())));
-    }
-    Result<std::string> finish() {
-        check(xmlTextWriterEndDocument(writer_));
-        if (!ok_) return fail("export_invoice_records: the XML writer failed");
-        xmlTextWriterFlush(writer_);
-        return std::string(reinterpret_cast<const char*>(xmlBufferContent(buffer_)),
-                           static_cast<std::size_t>(xmlBufferLength(buffer_)));
-    }
-
-private:
-    void check(int code) {
-        if (code < 0) ok_ = false;
-    }
-
-    xmlBufferPtr buffer_;
-    xmlTextWriterPtr writer_;
-    bool ok_ = false;
-};
-
 std::string text_at(const Json& object, const char* key) {
     if (!object.is_object()) return {};
     const auto found = object.find(key);
     return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
-// The computer system that made the records and its producer.
-void write_system(Writer& w, const about::SystemIdentity& system) {
-    w.start("sf", "SistemaInformatico");
-    w.field("NombreRazon", system.producer_name);
-    w.field("NIF", system.producer_tax_id);
-    w.field("NombreSistemaInformatico", system.system_name);
-    w.field("IdSistemaInformatico", system.system_id);
-    w.field("Version", system.version);
-    w.field("NumeroInstalacion", system.installation);
-    w.field("TipoUsoPosibleSoloVerifactu", "N");
-    w.field("TipoUsoPosibleMultiOT", "N");
-    w.field("IndicadorMultiplesOT", "N");
-    w.end();
-}
-
-void write_chaining(Writer& w, const ChainedRecord& item) {
+void write_chaining(AgencyXmlWriter& w, const ChainedRecord& item) {
     w.start("sf", "Encadenamiento");
     if (!item.previous) {
         w.field("PrimerRegistro", "S");
@@ -109,16 +46,24 @@ void write_chaining(Writer& w, const ChainedRecord& item) {
     w.end();
 }
 
-void write_tail(Writer& w, const about::SystemIdentity& system, const ChainedRecord& item) {
+void write_tail(AgencyXmlWriter& w, const about::SystemIdentity& system, const ChainedRecord& item) {
     write_chaining(w, item);
-    write_system(w, system);
+    write_system_identity(w, system);
     w.field("FechaHoraHusoGenRegistro", item.record.chain.generated_at);
     w.field("TipoHuella", "01");
     w.field("Huella", item.record.chain.hash);
 }
 
-void write_alta(Writer& w, const MessageIssuer& issuer, const about::SystemIdentity& system,
-                const ChainedRecord& item) {
+// Opens a record's element; a record written as its own document declares its namespace.
+enum class Placement { in_message, own_document };
+
+void open_record(AgencyXmlWriter& w, const char* name, Placement placement) {
+    w.start("sf", name);
+    if (placement == Placement::own_document) w.namespace_declaration("sf", kRecordNamespace);
+}
+
+void write_alta(AgencyXmlWriter& w, const MessageIssuer& issuer, const about::SystemIdentity& system,
+                const ChainedRecord& item, Placement placement) {
     const ChainRecord& c = item.record.chain;
     const Json snapshot = Json::parse(item.record.snapshot, nullptr, false);
     const Json empty = Json::object();
@@ -131,7 +76,7 @@ void write_alta(Writer& w, const MessageIssuer& issuer, const about::SystemIdent
     const Json issuer_of_record =
         snapshot.is_object() && snapshot.contains("issuer") ? snapshot["issuer"] : empty;
 
-    w.start("sf", "RegistroAlta");
+    open_record(w, "RegistroAlta", placement);
     w.field("IDVersion", "1.0");
     w.start("sf", "IDFactura");
     w.field("IDEmisorFactura", c.issuer_tax_id);
@@ -207,9 +152,10 @@ void write_alta(Writer& w, const MessageIssuer& issuer, const about::SystemIdent
     w.end();
 }
 
-void write_anulacion(Writer& w, const about::SystemIdentity& system, const ChainedRecord& item) {
+void write_anulacion(AgencyXmlWriter& w, const about::SystemIdentity& system, const ChainedRecord& item,
+                     Placement placement) {
     const ChainRecord& c = item.record.chain;
-    w.start("sf", "RegistroAnulacion");
+    open_record(w, "RegistroAnulacion", placement);
     w.field("IDVersion", "1.0");
     w.start("sf", "IDFactura");
     w.field("IDEmisorFacturaAnulada", c.issuer_tax_id);
@@ -276,7 +222,7 @@ Result<std::string> records_xml(const MessageIssuer& issuer, const about::System
     if (records.empty() || records.size() > kMaxRecordsPerMessage) {
         return fail("export_invoice_records: a message holds from 1 to 1000 records");
     }
-    Writer w;
+    AgencyXmlWriter w;
     w.document_start();
     w.start("sfLR", "RegFactuSistemaFacturacion");
     w.namespace_declaration("sfLR", kMessageNamespace);
@@ -290,13 +236,25 @@ Result<std::string> records_xml(const MessageIssuer& issuer, const about::System
     for (const ChainedRecord& item : records) {
         w.start("sfLR", "RegistroFactura");
         if (item.record.chain.kind == RecordKind::Anulacion) {
-            write_anulacion(w, system, item);
+            write_anulacion(w, system, item, Placement::in_message);
         } else {
-            write_alta(w, issuer, system, item);
+            write_alta(w, issuer, system, item, Placement::in_message);
         }
         w.end();
     }
     w.end();
+    return w.finish();
+}
+
+Result<std::string> record_document_xml(const MessageIssuer& issuer, const about::SystemIdentity& system,
+                                        const ChainedRecord& item) {
+    AgencyXmlWriter w;
+    w.document_start();
+    if (item.record.chain.kind == RecordKind::Anulacion) {
+        write_anulacion(w, system, item, Placement::own_document);
+    } else {
+        write_alta(w, issuer, system, item, Placement::own_document);
+    }
     return w.finish();
 }
 

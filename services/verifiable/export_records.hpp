@@ -36,6 +36,11 @@ struct MessageIssuer {
 Result<std::string> records_xml(const MessageIssuer& issuer, const about::SystemIdentity& system,
                                 const std::vector<ChainedRecord>& records);
 
+// One record as its own document, the agency's RegistroAlta or RegistroAnulacion declaring its
+// namespace: what is signed and kept beside the record when it is made.
+Result<std::string> record_document_xml(const MessageIssuer& issuer, const about::SystemIdentity& system,
+                                        const ChainedRecord& item);
+
 struct ExportedFiles {
     std::size_t records = 0;
     std::vector<std::string> files;

@@ -345,21 +345,33 @@ Result<InvoiceRecord> build_record(sqlite3* db, std::int64_t document_id, const 
     return record;
 }
 
+// Writes the record's document beside it, when it has one.
+BesideRecord document_beside(sqlite3* db, const std::optional<RecordDocument>& document,
+                             const LocalTime& now) {
+    if (!document) return {};
+    return [db, &document, &now](std::int64_t record_id) {
+        return store_record_document(db, record_id, *document, now);
+    };
+}
+
 }  // namespace
 
-Result<InvoiceRecord> issue_invoice(sqlite3* db, std::int64_t document_id, const LocalTime& now) {
+Result<InvoiceRecord> issue_invoice(sqlite3* db, std::int64_t document_id, const LocalTime& now,
+                                    const RecordSigning& signing) {
     auto transaction = store::WriteTransaction::begin(db);
     if (!transaction) return issue_failure(transaction.error());
     if (auto existing = TRY(find_record(db, document_id, RecordKind::Alta))) return std::move(*existing);
 
     auto record = TRY(build_record(db, document_id, now));
+    const auto document = TRY(make_record_document(db, record, signing, now));
     return commit_record(db, transaction.value(), std::move(record),
                          "UPDATE documents SET status = 'sent', updated_at = datetime('now') "
                          "WHERE id = ?1 AND status = 'draft'",
-                         "issue_invoice");
+                         "issue_invoice", document_beside(db, document, now));
 }
 
-Result<InvoiceRecord> cancel_invoice(sqlite3* db, std::int64_t document_id, const LocalTime& now) {
+Result<InvoiceRecord> cancel_invoice(sqlite3* db, std::int64_t document_id, const LocalTime& now,
+                                     const RecordSigning& signing) {
     auto transaction = store::WriteTransaction::begin(db);
     if (!transaction) return fail("cancel_invoice: " + transaction.error());
     if (auto existing = TRY(find_record(db, document_id, RecordKind::Anulacion))) return std::move(*existing);
@@ -392,11 +404,12 @@ Result<InvoiceRecord> cancel_invoice(sqlite3* db, std::int64_t document_id, cons
     }
     const Json snapshot = {{"document", document_json}, {"cancelled_record_id", original.id}};
     record.snapshot = snapshot.dump(-1, ' ', false, Json::error_handler_t::replace);
+    const auto kept = TRY(make_record_document(db, record, signing, now));
 
     return commit_record(
         db, transaction.value(), std::move(record),
         "UPDATE documents SET status = 'cancelled', updated_at = datetime('now') WHERE id = ?1",
-        "cancel_invoice");
+        "cancel_invoice", document_beside(db, kept, now));
 }
 
 }  // namespace tallio::services::verifiable

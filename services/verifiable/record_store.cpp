@@ -208,7 +208,8 @@ Result<std::optional<InvoiceRecord>> checked_chain_tail(sqlite3* db, std::string
 }
 
 Result<InvoiceRecord> commit_record(sqlite3* db, store::WriteTransaction& transaction, InvoiceRecord record,
-                                    std::string_view set_status, std::string_view command) {
+                                    std::string_view set_status, std::string_view command,
+                                    const BesideRecord& beside) {
     if (auto inserted = insert_record(db, record); !inserted) return table_failure(command, inserted.error());
     if (auto anchored = advance_anchor(db, record.chain); !anchored)
         return table_failure(command, anchored.error());
@@ -218,6 +219,9 @@ Result<InvoiceRecord> commit_record(sqlite3* db, store::WriteTransaction& transa
     if (!status) return table_failure(command, status.error());
     TRY(status->bind_integer(1, record.document_id));
     if (auto ran = status->run(); !ran) return table_failure(command, ran.error());
+    if (beside) {
+        if (auto written = beside(record.chain.id); !written) return table_failure(command, written.error());
+    }
     if (auto committed = transaction.commit(); !committed) return table_failure(command, committed.error());
     return record;
 }

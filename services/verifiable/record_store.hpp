@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -58,10 +59,12 @@ Result<std::optional<InvoiceRecord>> checked_chain_tail(sqlite3* db, std::string
 // The end of issuing or cancelling an invoice, inside its write group: adds `record` to its chain,
 // moves the chain's anchor to it, queues it for the tax agency when records are sent
 // (services/verifiable/send_queue.hpp), gives its document the new status with `set_status` (an UPDATE of
-// documents whose ?1 is the document's id) and commits. Failures name `command`; on any of them
-// nothing is written.
+// documents whose ?1 is the document's id), writes what goes `beside` the stored record (given its id)
+// and commits. Failures name `command`; on any of them nothing is written.
+using BesideRecord = std::function<Status(std::int64_t record_id)>;
 Result<InvoiceRecord> commit_record(sqlite3* db, store::WriteTransaction& transaction, InvoiceRecord record,
-                                    std::string_view set_status, std::string_view command);
+                                    std::string_view set_status, std::string_view command,
+                                    const BesideRecord& beside = {});
 
 // Row 1 of verifiable_settings: whether invoices are registered when issued, and the series of
 // rectifying invoices (which the page advances when it saves one).

@@ -2,9 +2,13 @@
 
 #include "services/about/system_identity.hpp"
 #include "services/command_arguments/arguments.hpp"
+#include "services/verifiable/anomaly_checks.hpp"
 #include "services/verifiable/document_rows.hpp"
+#include "services/verifiable/event_log.hpp"
 #include "services/verifiable/export_records.hpp"
+#include "services/verifiable/host_signing.hpp"
 #include "services/verifiable/issuing.hpp"
+#include "services/verifiable/record_signatures.hpp"
 #include "services/verifiable/record_store.hpp"
 #include "services/verifiable/verify_records.hpp"
 
@@ -44,16 +48,20 @@ Reply set_verifiable_settings_command(HostDatabase& database, const nlohmann::js
     return json_text(settings_to_json(settings));
 }
 
-Reply issue_invoice_command(HostDatabase& database, const nlohmann::json& args, const Clock& clock) {
+Reply issue_invoice_command(HostDatabase& database, certificate::PasswordKeeper& keeper,
+                            const nlohmann::json& args, const Clock& clock) {
     auto id = TRY(command_arguments("issue_invoice", args).integer("documentId", kDocumentId));
+    const auto signing = TRY(host_record_signing(database, keeper));
     auto db = TRY(database.connection());
-    return record_and_document(db, TRY(issue_invoice(db, id, clock())));
+    return record_and_document(db, TRY(issue_invoice(db, id, clock(), signing)));
 }
 
-Reply cancel_invoice_command(HostDatabase& database, const nlohmann::json& args, const Clock& clock) {
+Reply cancel_invoice_command(HostDatabase& database, certificate::PasswordKeeper& keeper,
+                             const nlohmann::json& args, const Clock& clock) {
     auto id = TRY(command_arguments("cancel_invoice", args).integer("documentId", kDocumentId));
+    const auto signing = TRY(host_record_signing(database, keeper));
     auto db = TRY(database.connection());
-    return record_and_document(db, TRY(cancel_invoice(db, id, clock())));
+    return record_and_document(db, TRY(cancel_invoice(db, id, clock(), signing)));
 }
 
 Reply get_invoice_records_command(HostDatabase& database, const nlohmann::json& args) {
@@ -69,7 +77,20 @@ Reply verify_invoice_records_command(HostDatabase& database, const nlohmann::jso
     return reply_of(verify_invoice_records(db));
 }
 
-Reply export_invoice_records_command(HostDatabase& database, const nlohmann::json& args) {
+Reply check_record_signatures_command(HostDatabase& database, const nlohmann::json&) {
+    auto db = TRY(database.connection());
+    return reply_of(check_record_signatures(db));
+}
+
+Reply run_anomaly_checks_command(HostDatabase& database, certificate::PasswordKeeper& keeper,
+                                 const nlohmann::json&, const Clock& clock) {
+    const auto signing = TRY(host_record_signing(database, keeper));
+    auto db = TRY(database.connection());
+    return reply_of(run_anomaly_checks(db, signing, clock()));
+}
+
+Reply export_invoice_records_command(HostDatabase& database, certificate::PasswordKeeper& keeper,
+                                     const nlohmann::json& args, const Clock& clock) {
     const auto read = command_arguments("export_invoice_records", args);
     auto from = TRY(read.text("from", "a date YYYY-MM-DD"));
     auto to = TRY(read.text("to", "a date YYYY-MM-DD"));
@@ -77,6 +98,11 @@ Reply export_invoice_records_command(HostDatabase& database, const nlohmann::jso
     const auto system = about::system_identity(TRY(about::installation_number(database.folders())));
     auto db = TRY(database.connection());
     auto exported = TRY(export_invoice_records(db, from, to, path, system));
+    // The export is an event of the log, once its files are written.
+    if (const auto covered = TRY(records_export_of(db, from, to))) {
+        const auto signing = TRY(host_record_signing(database, keeper));
+        TRY(record_event(db, NewEvent{EventType::records_exported, *covered, {}}, signing, clock()));
+    }
     return json_text(Json{{"records", exported.records}, {"files", exported.files}});
 }
 

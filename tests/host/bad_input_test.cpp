@@ -149,6 +149,8 @@ protected:
             {"get_record_sending", {{"recordId", "1"}}, {{"recordId", Kind::integer}}},
             // Record 1 is not sent: the call is sound, the refusal names why.
             {"correct_record_sending", {{"recordId", "1"}}, {{"recordId", Kind::integer}}},
+            {"check_record_signatures", {}, {}},
+            {"run_anomaly_checks", {}, {}},
             {"get_about_info", {}, {}},
             // A path that names no file is refused before anything is read: the call itself is sound.
             {"inspect_certificate",

@@ -253,7 +253,8 @@ TEST(LaneOf, WritesLongWorkAndTheRestoreHaveLanesOfTheirOwn) {
         {"create_backup", Lane::backup},           {"inspect_backup", Lane::backup},
         {"verify_invoice_records", Lane::records}, {"export_invoice_records", Lane::records},
         {"export_einvoice", Lane::records},        {"write_file_bytes", Lane::files},
-        {"restore_backup", Lane::restore},         {"no_such_command", Lane::quick},
+        {"restore_backup", Lane::restore},         {"check_record_signatures", Lane::records},
+        {"run_anomaly_checks", Lane::records},     {"no_such_command", Lane::quick},
     };
     for (const auto& [command, lane] : cases) EXPECT_EQ(services::lane_of(command), lane) << command;
 }

@@ -94,6 +94,12 @@ TEST_F(VerifiableCommands, IssueCancelReadVerifyAndExportByName) {
     ASSERT_TRUE(exported) << exported.error();
     const std::string chain_end = (temp_.path() / "out" / "registros-cadena.json").string();
     EXPECT_EQ(exported.value(), (Json{{"records", 2}, {"files", {path, chain_end}}}));
+    // The export is in the event log; the records were kept unsigned (no certificate yet).
+    EXPECT_EQ(query_text("SELECT group_concat(event_type || signed, ' ') FROM record_events"), "080");
+    const auto signatures = call("check_record_signatures");
+    ASSERT_TRUE(signatures) << signatures.error();
+    EXPECT_EQ(signatures.value()["ok"], true);
+    EXPECT_EQ(signatures.value()["unsigned"], 2);
     // The records name the installation, whose number the data folder keeps.
     const std::string installation = read_file(data_dir() / "installation-number");
     EXPECT_THAT(read_file(path),

@@ -3,16 +3,16 @@
 // they import).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <libxml/parser.h>
-#include <libxml/xmlschemas.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "agency_schema.hpp"
 #include "services/about/system_identity.hpp"
 #include "services/verifiable/export_records.hpp"
 #include "services/verifiable/issuing.hpp"
+#include "support/record_signing.hpp"
 #include "verifiable_fixture.hpp"
 
 namespace tallio::testing {
@@ -20,32 +20,6 @@ namespace {
 
 using services::verifiable::export_invoice_records;
 using ::testing::HasSubstr;
-
-// Collects libxml2's messages (the error's type differs between libxml2 versions, hence the template).
-template <typename Error>
-void collect_error(void* context, Error error) {
-    if (error != nullptr && error->message != nullptr) *static_cast<std::string*>(context) += error->message;
-}
-
-// The schema's verdict on a document: "" when valid, otherwise the validator's messages.
-std::string schema_errors(const std::string& xml) {
-    const std::string schema_file = std::string(TALLIO_AGENCY_SCHEMAS) + "/SuministroLR.xsd";
-    std::string errors;
-    std::unique_ptr<xmlSchemaParserCtxt, decltype(&xmlSchemaFreeParserCtxt)> parser(
-        xmlSchemaNewParserCtxt(schema_file.c_str()), xmlSchemaFreeParserCtxt);
-    xmlSchemaSetParserStructuredErrors(parser.get(), collect_error, &errors);
-    std::unique_ptr<xmlSchema, decltype(&xmlSchemaFree)> schema(xmlSchemaParse(parser.get()), xmlSchemaFree);
-    if (!schema) return "the schema did not load: " + errors;
-    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> document(
-        xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "export.xml", "UTF-8", XML_PARSE_NONET),
-        xmlFreeDoc);
-    if (!document) return "not well-formed XML";
-    std::unique_ptr<xmlSchemaValidCtxt, decltype(&xmlSchemaFreeValidCtxt)> validator(
-        xmlSchemaNewValidCtxt(schema.get()), xmlSchemaFreeValidCtxt);
-    xmlSchemaSetValidStructuredErrors(validator.get(), collect_error, &errors);
-    const int verdict = xmlSchemaValidateDoc(validator.get(), document.get());
-    return verdict == 0 ? "" : "invalid (" + std::to_string(verdict) + "): " + errors;
-}
 
 constexpr const char* kInstallation = "6f1c2d3e-4b5a-4c7d-8e9f-0a1b2c3d4e5f";
 
@@ -72,9 +46,12 @@ TEST_F(ExportRecords, AChainWithEveryKindOfRecordIsValidAgainstTheAgencysSchema)
             std::to_string(first) + ")");
     int minute = 0;
     for (auto id : {first, second, counter})
-        ASSERT_TRUE(services::verifiable::issue_invoice(db(), id, at(12, ++minute)));
-    ASSERT_TRUE(services::verifiable::cancel_invoice(db(), second, at(12, ++minute)));
-    ASSERT_TRUE(services::verifiable::issue_invoice(db(), rectifying, at(12, ++minute)));
+        ASSERT_TRUE(services::verifiable::issue_invoice(db(), id, at(12, ++minute),
+                                                        tallio::testing::no_certificate()));
+    ASSERT_TRUE(services::verifiable::cancel_invoice(db(), second, at(12, ++minute),
+                                                     tallio::testing::no_certificate()));
+    ASSERT_TRUE(services::verifiable::issue_invoice(db(), rectifying, at(12, ++minute),
+                                                    tallio::testing::no_certificate()));
 
     auto exported = export_period("2025-03-10", "2025-03-10", out("registros.xml"));
     ASSERT_TRUE(exported) << exported.error();
@@ -142,7 +119,8 @@ TEST_F(ExportRecords, RectificationTermsAndExemptionCausesAreValidAgainstTheAgen
             std::to_string(simplified_refund) + ", 'R5', 'I', 'Devolución', NULL, NULL)");
     int minute = 0;
     for (auto id : {full, simplified, exported_goods, abroad, substitution, simplified_refund}) {
-        auto issued = services::verifiable::issue_invoice(db(), id, at(12, ++minute));
+        auto issued = services::verifiable::issue_invoice(db(), id, at(12, ++minute),
+                                                          tallio::testing::no_certificate());
         ASSERT_TRUE(issued) << issued.error();
     }
 
@@ -169,7 +147,8 @@ TEST_F(ExportRecords, RectificationTermsAndExemptionCausesAreValidAgainstTheAgen
 
 TEST_F(ExportRecords, APeriodIsChosenByTheDayTheRecordsWereMadeAndLargeOnesSplitIntoFilesOf1000) {
     const auto client = add_client("Ana", "12345678Z");
-    ASSERT_TRUE(services::verifiable::issue_invoice(db(), add_invoice("F-1", client), at(12, 0)));
+    ASSERT_TRUE(services::verifiable::issue_invoice(db(), add_invoice("F-1", client), at(12, 0),
+                                                    tallio::testing::no_certificate()));
 
     auto before = export_period("2025-03-01", "2025-03-09", out("marzo.xml"));
     ASSERT_TRUE(before) << before.error();
@@ -191,7 +170,8 @@ TEST_F(ExportRecords, APeriodIsChosenByTheDayTheRecordsWereMadeAndLargeOnesSplit
         "SELECT id, 0, 'Línea', 1, 100, 100 FROM documents WHERE number <> 'F-1'; COMMIT;";
     ASSERT_EQ(sqlite3_exec(fast.get(), more.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     for (std::int64_t id = 2; id <= 1002; ++id) {
-        auto issued = services::verifiable::issue_invoice(fast.get(), id, at(12, 1));
+        auto issued =
+            services::verifiable::issue_invoice(fast.get(), id, at(12, 1), tallio::testing::no_certificate());
         ASSERT_TRUE(issued) << issued.error();
     }
     auto all = export_period("2025-03-01", "2025-03-31", out("marzo.xml"));

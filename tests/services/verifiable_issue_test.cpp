@@ -12,6 +12,7 @@
 #include "services/verifiable/record_store.hpp"
 #include "services/verifiable/record_values.hpp"
 #include "services/verifiable/verify_records.hpp"
+#include "support/record_signing.hpp"
 #include "verifiable_fixture.hpp"
 
 namespace tallio::testing {
@@ -28,10 +29,10 @@ using ::testing::HasSubstr;
 class IssueInvoice : public VerifiableTest {
 protected:
     Result<InvoiceRecord> issue(std::int64_t id, const LocalTime& now = at(12, 0)) {
-        return issue_invoice(database_.connection().value(), id, now);
+        return issue_invoice(database_.connection().value(), id, now, tallio::testing::no_certificate());
     }
     Result<InvoiceRecord> cancel(std::int64_t id, const LocalTime& now = at(12, 0)) {
-        return cancel_invoice(database_.connection().value(), id, now);
+        return cancel_invoice(database_.connection().value(), id, now, tallio::testing::no_certificate());
     }
     nlohmann::ordered_json verify() { return verify_invoice_records(database_.connection().value()).value(); }
     std::string status(std::int64_t id) const {
@@ -246,7 +247,8 @@ TEST_F(IssueInvoice, IssuingTwiceOrFromTwoConnectionsAtOnceMakesOneRecord) {
     const auto other = add_invoice("F-2", add_client("Bea", "12345678Z"));
     const auto race = [&] {
         services::HostDatabase window(folders_);
-        return issue_invoice(window.connection().value(), other, at(12, 1));
+        return issue_invoice(window.connection().value(), other, at(12, 1),
+                             tallio::testing::no_certificate());
     };
     auto one = std::async(std::launch::async, race);
     auto two = std::async(std::launch::async, race);

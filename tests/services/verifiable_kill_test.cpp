@@ -14,6 +14,7 @@
 #include "services/verifiable/issuing.hpp"
 #include "services/verifiable/verify_records.hpp"
 #include "store/connection.hpp"
+#include "support/record_signing.hpp"
 #include "verifiable_fixture.hpp"
 
 namespace tallio::testing {
@@ -31,6 +32,8 @@ protected:
     [[noreturn]] void issue_until_killed(Shared& shared, int round) const {
         auto db = store::open_connection(database_path(), store::kHostLockWait);
         if (!db) ::_exit(3);
+        // Each record is signed and kept beside its record: the kill may fall between the two.
+        const auto signing = test_certificate();
         for (int n = 0;; ++n) {
             const std::string number = "F-" + std::to_string(round) + "-" + std::to_string(n);
             const std::string add =
@@ -47,7 +50,8 @@ protected:
             sqlite3_prepare_v2(db->get(), "SELECT max(id) FROM documents", -1, &raw, nullptr);
             store::Statement last(raw);
             if (sqlite3_step(raw) != SQLITE_ROW) ::_exit(5);
-            if (!services::verifiable::issue_invoice(db->get(), sqlite3_column_int64(raw, 0), at(12, 0)))
+            if (!services::verifiable::issue_invoice(db->get(), sqlite3_column_int64(raw, 0),
+                                                     while_certified(), signing))
                 ::_exit(6);
             shared.issued.fetch_add(1);
         }
@@ -86,6 +90,14 @@ TEST_F(IssueKilled, EachInvoiceIsEitherADraftWithoutRecordOrIssuedWithItsRecord)
                         "WHERE r.document_id = d.id)"),
                   "0")
             << "round " << round << ": an issued draft or a record of a document not issued";
+        EXPECT_EQ(count("invoice_records r WHERE NOT EXISTS (SELECT 1 FROM signed_records s "
+                        "WHERE s.record_id = r.id AND s.signed = 1)"),
+                  "0")
+            << "round " << round << ": a record without its signed document";
+        EXPECT_EQ(count("signed_records s WHERE NOT EXISTS (SELECT 1 FROM invoice_records r WHERE r.id = "
+                        "s.record_id)"),
+                  "0")
+            << "round " << round << ": a signed document without its record";
         EXPECT_EQ(
             count("documents d WHERE NOT EXISTS (SELECT 1 FROM document_items i WHERE i.document_id = d.id)"),
             "0")

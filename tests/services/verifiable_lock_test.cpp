@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include "services/verifiable/issuing.hpp"
+#include "support/record_signing.hpp"
 #include "verifiable_fixture.hpp"
 
 namespace tallio::testing {
@@ -17,7 +18,8 @@ protected:
         const auto client = add_client("Ana", "12345678Z");
         issued_ = add_invoice("F-1", client);
         draft_ = add_invoice("F-2", client);
-        ASSERT_TRUE(services::verifiable::issue_invoice(database_.connection().value(), issued_, at(12, 0)));
+        ASSERT_TRUE(services::verifiable::issue_invoice(database_.connection().value(), issued_, at(12, 0),
+                                                        tallio::testing::no_certificate()));
         // Turning the switch off keeps every lock.
         execute("UPDATE verifiable_settings SET enabled = 0");
     }

@@ -52,7 +52,9 @@ protected:
 
     std::string issue(const std::string& number) {
         const std::int64_t id = add_invoice(number);
-        const Reply issued = issue_invoice_command(database_, {{"documentId", id}}, [] { return at(12, 0); });
+        services::certificate::SessionPasswordKeeper keeper;
+        const Reply issued =
+            issue_invoice_command(database_, keeper, {{"documentId", id}}, [] { return at(12, 0); });
         EXPECT_TRUE(issued) << issued.error();
         return issued ? nlohmann::json::parse(issued.value().text)["qr_url"].get<std::string>()
                       : std::string();

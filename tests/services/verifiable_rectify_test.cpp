@@ -9,6 +9,7 @@
 #include <string>
 
 #include "services/verifiable/issuing.hpp"
+#include "support/record_signing.hpp"
 #include "verifiable_fixture.hpp"
 
 namespace tallio::testing {
@@ -21,7 +22,8 @@ using ::testing::HasSubstr;
 class RectifyInvoice : public VerifiableTest {
 public:
     Result<InvoiceRecord> issue(std::int64_t id, const LocalTime& now = at(12, 0)) {
-        return services::verifiable::issue_invoice(database_.connection().value(), id, now);
+        return services::verifiable::issue_invoice(database_.connection().value(), id, now,
+                                                   tallio::testing::no_certificate());
     }
 
     // An issued invoice of 100 € + 21 % VAT: to a client with a Spanish tax id, or simplified (F2)

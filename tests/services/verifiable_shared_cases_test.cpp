@@ -28,9 +28,11 @@ protected:
         const nlohmann::json args = {{"documentId", document_id}};
         const auto clock = [] { return at(12, 0); };
         if (command == "issue_invoice")
-            return services::verifiable::issue_invoice_command(database_, args, clock);
-        return services::verifiable::cancel_invoice_command(database_, args, clock);
+            return services::verifiable::issue_invoice_command(database_, keeper_, args, clock);
+        return services::verifiable::cancel_invoice_command(database_, keeper_, args, clock);
     }
+
+    services::certificate::SessionPasswordKeeper keeper_;
 };
 
 TEST_P(SharedIssuingCases, TheRealCommandsDoWhatTheCaseSays) {

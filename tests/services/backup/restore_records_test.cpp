@@ -7,6 +7,7 @@
 #include "services/verifiable/issuing.hpp"
 #include "services/verifiable/verify_records.hpp"
 #include "store/connection.hpp"
+#include "support/record_signing.hpp"
 
 namespace tallio::testing {
 namespace {
@@ -50,7 +51,8 @@ protected:
     void issue(std::int64_t id, int minute) {
         auto db = store::open_connection(database_path(), store::kHostLockWait);
         ASSERT_TRUE(db);
-        auto issued = services::verifiable::issue_invoice(db->get(), id, at(minute));
+        auto issued =
+            services::verifiable::issue_invoice(db->get(), id, at(minute), tallio::testing::no_certificate());
         ASSERT_TRUE(issued) << issued.error();
     }
 
@@ -74,15 +76,22 @@ TEST_F(RestoreRecordsTest, RecordsMadeAfterTheBackupComeAlongWithTheirInvoicesAn
     issue(fourth, 3);
     {
         auto db = store::open_connection(database_path(), store::kHostLockWait);
-        ASSERT_TRUE(services::verifiable::cancel_invoice(db->get(), first, at(4)));
+        ASSERT_TRUE(
+            services::verifiable::cancel_invoice(db->get(), first, at(4), tallio::testing::no_certificate()));
     }
     execute("UPDATE company_settings SET next_invoice_no = 9 WHERE id = 1");
     const auto records_today = query_text("SELECT group_concat(id || ':' || hash, ',') FROM invoice_records");
+    // Each record's kept document: the backup's and the ones carried, byte for byte.
+    const std::string documents =
+        "SELECT count(*) || ' ' || group_concat(record_id || ':' || xml, ',') FROM signed_records";
+    const auto documents_today = query_text(documents);
 
     auto restored = restore_backup(places(), made->path, moment(1), replace_now);
     ASSERT_TRUE(restored) << restored.error();
 
     EXPECT_EQ(query_text("SELECT group_concat(id || ':' || hash, ',') FROM invoice_records"), records_today);
+    EXPECT_EQ(query_text(documents), documents_today);
+    EXPECT_EQ(documents_today->substr(0, 2), "5 ");
     EXPECT_EQ(query_text("SELECT group_concat(number || ' ' || status || ' ' || "
                          "(SELECT count(*) FROM document_items WHERE document_id = documents.id) || ' ' || "
                          "(SELECT name FROM clients WHERE id = client_id), ', ') FROM documents ORDER BY id"),
