@@ -57,4 +57,8 @@ extern const std::string_view kCatalogueSchema;
 // environments, and since when (store/record_mode.sql).
 extern const std::string_view kRecordMode;
 
+// The step of payments received on invoices, which make an invoice paid once they reach its total, and
+// of the days after its issue date an invoice falls due when it names no due day (store/payments.sql).
+extern const std::string_view kPaymentsSchema;
+
 }  // namespace tallio::store

@@ -25,6 +25,7 @@ export const MIGRATIONS = [
   "expense_registered_index.sql",
   "invoice_terms.sql",
   "catalogue.sql",
+  "payments.sql",
 ].map((name) => readFileSync(resolve(import.meta.dirname, "../../../store", name), "utf8"));
 
 /**

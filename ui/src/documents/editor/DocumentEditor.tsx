@@ -7,6 +7,7 @@ import { EditorError, EditorLoading } from "./EditorPanels";
 import { EditorHeader } from "./EditorHeader";
 import { LinesCard } from "./LinesCard";
 import { NotesCard } from "./NotesCard";
+import { PaymentsCard } from "./PaymentsCard";
 import { PreviewOverlay } from "./PreviewOverlay";
 import { RecordActions } from "./RecordActions";
 import { RecordPanel } from "./RecordPanel";
@@ -128,16 +129,21 @@ export function DocumentEditor(inputs: EditorInputs) {
             <NotesCard notes={doc.notes} onEdit={editor.edit} />
           </fieldset>
         </div>
-        <TotalsCard
-          document={doc}
-          currencyCode={currencyCode}
-          money={money}
-          saving={editor.saving}
-          locked={issued}
-          onEdit={editor.edit}
-          onSave={editor.save}
-          onCancel={editor.cancel}
-        />
+        <div className="space-y-5">
+          <TotalsCard
+            document={doc}
+            currencyCode={currencyCode}
+            money={money}
+            saving={editor.saving}
+            locked={issued}
+            onEdit={editor.edit}
+            onSave={editor.save}
+            onCancel={editor.cancel}
+          />
+          {isInvoice && isStored(doc) && (
+            <PaymentsCard invoiceId={doc.id!} onChanged={editor.paymentsChanged} />
+          )}
+        </div>
       </div>
       {editor.previewOpen && (
         <PreviewOverlay

@@ -12,6 +12,7 @@ import { hasFilters, type DocumentFilters } from "../../domain/documentFilters";
 import { DocumentFiltersBar } from "./DocumentFiltersBar";
 import { DocumentsTable } from "./DocumentsTable";
 import { PaymentDateDialog } from "./PaymentDateDialog";
+import { RegisterPaymentDialog } from "../payments/RegisterPaymentDialog";
 import { useDocumentMarks } from "./useDocumentMarks";
 import { focusInList, type ListFocus } from "./listFocus";
 import { useDocumentList } from "./useDocumentList";
@@ -43,11 +44,23 @@ export function DocumentList({
   focus,
 }: DocumentListProps) {
   const { t } = useTranslation();
-  const { rows, complete, loadMore, count, loading, error, setError, remove, pay, refuseIssued } =
-    useDocumentList(filters);
+  const {
+    rows,
+    complete,
+    loadMore,
+    count,
+    loading,
+    error,
+    setError,
+    remove,
+    pay,
+    refresh,
+    refuseIssued,
+  } = useDocumentList(filters);
   const marks = useDocumentMarks(rows);
   const { confirm, dialog } = useConfirm();
   const [paying, setPaying] = useState<DocumentSummary | null>(null);
+  const [registering, setRegistering] = useState<DocumentSummary | null>(null);
   const list = useRef<HTMLDivElement>(null);
   const pendingFocus = useRef<ListFocus | null>(focus ?? null);
 
@@ -84,6 +97,12 @@ export function DocumentList({
     void pay(row.id, day);
   }
 
+  function onRegistered(row: DocumentSummary) {
+    setRegistering(null);
+    pendingFocus.current = { documentId: row.id, action: "edit" };
+    void refresh();
+  }
+
   let body;
   if (loading) {
     body = (
@@ -112,6 +131,7 @@ export function DocumentList({
           onOpenInvoice={onOpenInvoice}
           marks={marks}
           onMarkPaid={setPaying}
+          onRegisterPayment={setRegistering}
         />
         {!complete && <MoreRows rows={rows} onMore={loadMore} onError={setError} />}
       </>
@@ -156,6 +176,13 @@ export function DocumentList({
           issueDate={paying.issue_date}
           onConfirm={(day) => onPaid(paying, day)}
           onCancel={() => setPaying(null)}
+        />
+      )}
+      {registering && (
+        <RegisterPaymentDialog
+          invoiceId={registering.id}
+          onRegistered={() => onRegistered(registering)}
+          onCancel={() => setRegistering(null)}
         />
       )}
     </div>

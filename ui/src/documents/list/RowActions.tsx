@@ -1,4 +1,12 @@
-import { CircleCheck, Copy, Pencil, Receipt, Trash2, type LucideIcon } from "lucide-react";
+import {
+  CircleCheck,
+  Copy,
+  HandCoins,
+  Pencil,
+  Receipt,
+  Trash2,
+  type LucideIcon,
+} from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { shownStatus } from "../../domain/summaryFormat";
 import type { DocumentSummary } from "../../domain/document";
@@ -13,6 +21,8 @@ export interface RowActionHandlers {
   onDuplicate: (row: DocumentSummary) => void;
   onConvert: (row: DocumentSummary) => void;
   onMarkPaid: (row: DocumentSummary) => void;
+  /** Asks for a payment (possibly partial) on the invoice. */
+  onRegisterPayment: (row: DocumentSummary) => void;
   /** Opens the invoice a quote was converted into. */
   onOpenInvoice: (quote: DocumentSummary, invoiceId: number) => void;
 }
@@ -51,7 +61,7 @@ export function canMarkPaid(row: DocumentSummary): boolean {
 }
 
 /**
- * A row's buttons: mark paid, convert, duplicate, edit, delete (the first two only where they apply;
+ * A row's buttons: register a payment, mark paid, convert, duplicate, edit, delete (the first two only where they apply;
  * an issued invoice is never deleted, so it has no delete button).
  */
 export function RowActions({
@@ -62,6 +72,15 @@ export function RowActions({
   const { t } = useTranslation();
   return (
     <div className="flex justify-end">
+      {canMarkPaid(row) && (
+        <ActionButton
+          label={t("documents.payment.register")}
+          action="register-payment"
+          Icon={HandCoins}
+          hover="hover:bg-emerald-50 hover:text-emerald-700"
+          onClick={() => on.onRegisterPayment(row)}
+        />
+      )}
       {canMarkPaid(row) && (
         <ActionButton
           label={t("documents.mark_paid")}

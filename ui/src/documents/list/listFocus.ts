@@ -1,6 +1,13 @@
 /** A row's buttons and the list's own, as the focus names them. */
 export type ListAction =
-  "edit" | "delete" | "duplicate" | "convert" | "mark-paid" | "new-quote" | "new-invoice";
+  | "edit"
+  | "delete"
+  | "duplicate"
+  | "convert"
+  | "mark-paid"
+  | "register-payment"
+  | "new-quote"
+  | "new-invoice";
 
 /**
  * Where the keyboard goes when the list is drawn again: a button of the row of a document, a
