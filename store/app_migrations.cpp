@@ -23,7 +23,8 @@ MigrationTable app_migrations() {
           Migration{13, "invoice_terms", std::string(kInvoiceTerms), MigrationKind::forward},
           Migration{14, "catalogue", std::string(kCatalogueSchema), MigrationKind::forward},
           Migration{15, "record_mode", std::string(kRecordMode), MigrationKind::forward},
-          Migration{20, "payments", std::string(kPaymentsSchema), MigrationKind::forward}}}};
+          Migration{20, "payments", std::string(kPaymentsSchema), MigrationKind::forward},
+          Migration{21, "recurring_invoices", std::string(kRecurringSchema), MigrationKind::forward}}}};
 }
 
 }  // namespace tallio::store

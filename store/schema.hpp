@@ -61,4 +61,8 @@ extern const std::string_view kRecordMode;
 // of the days after its issue date an invoice falls due when it names no due day (store/payments.sql).
 extern const std::string_view kPaymentsSchema;
 
+// The step of recurring invoices: the series and the drafts each made, at most once per occurrence and
+// in order (store/recurring.sql).
+extern const std::string_view kRecurringSchema;
+
 }  // namespace tallio::store

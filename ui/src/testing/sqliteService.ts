@@ -26,6 +26,7 @@ export const MIGRATIONS = [
   "invoice_terms.sql",
   "catalogue.sql",
   "payments.sql",
+  "recurring.sql",
 ].map((name) => readFileSync(resolve(import.meta.dirname, "../../../store", name), "utf8"));
 
 /**

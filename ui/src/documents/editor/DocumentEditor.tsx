@@ -20,6 +20,9 @@ import { isLocked } from "./editorState";
 import { isSimplifiedRecord } from "../../domain/invoiceRecord";
 import { useEditor, type EditorInputs } from "./useEditor";
 import { useIssuedParties } from "./useIssuedParties";
+import { Repeat } from "lucide-react";
+import { RepeatDialog } from "../../recurring";
+import { ICON, SECONDARY_BUTTON } from "./styles";
 
 const FIRST_FIELD = "input:enabled, select:enabled, textarea:enabled";
 
@@ -47,6 +50,7 @@ export function DocumentEditor(inputs: EditorInputs) {
   );
   const onLinesDrawn = useCallback(() => setLinesDrawn(true), []);
   const issuedParties = useIssuedParties(ready ? state.records.alta : null);
+  const [repeating, setRepeating] = useState(false);
 
   // Once the document is there, the keyboard starts on its first field.
   useEffect(() => {
@@ -80,15 +84,27 @@ export function DocumentEditor(inputs: EditorInputs) {
         onPreview={editor.saveAndPreview}
         onSave={editor.save}
         recordActions={
-          <RecordActions
-            canIssue={unissued}
-            canCorrect={isInvoice && issued && !cancelled}
-            busy={editor.issuing.busy}
-            saving={editor.saving || editor.previewSaving}
-            onIssue={() => void editor.issuing.issue()}
-            onCancelInvoice={() => void editor.issuing.cancel()}
-            onRectify={editor.issuing.rectify}
-          />
+          <>
+            {isInvoice && isStored(doc) && (
+              <button
+                type="button"
+                onClick={() => setRepeating(true)}
+                className={`${SECONDARY_BUTTON} hover:bg-gray-50`}
+              >
+                <Repeat aria-hidden="true" className={ICON} />
+                Repetir…
+              </button>
+            )}
+            <RecordActions
+              canIssue={unissued}
+              canCorrect={isInvoice && issued && !cancelled}
+              busy={editor.issuing.busy}
+              saving={editor.saving || editor.previewSaving}
+              onIssue={() => void editor.issuing.issue()}
+              onCancelInvoice={() => void editor.issuing.cancel()}
+              onRectify={editor.issuing.rectify}
+            />
+          </>
         }
       />
       {doc.type === "quote" && doc.id !== undefined && (
@@ -171,6 +187,15 @@ export function DocumentEditor(inputs: EditorInputs) {
           tax={doc.tax_amount}
           onRectify={editor.issuing.startRectifying}
           onCancel={editor.issuing.closeRectify}
+        />
+      )}
+      {repeating && doc.id !== undefined && (
+        <RepeatDialog
+          invoiceId={doc.id}
+          number={doc.number}
+          issueDate={doc.issue_date}
+          onStarted={() => setRepeating(false)}
+          onCancel={() => setRepeating(false)}
         />
       )}
       {editor.dialog}
