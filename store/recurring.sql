@@ -29,7 +29,7 @@ CREATE TABLE recurring_occurrences (
     document_id INTEGER REFERENCES documents(id) ON DELETE SET NULL,
     created_at  TEXT    NOT NULL DEFAULT (datetime('now')),
     PRIMARY KEY (series_id, occurrence)
-) WITHOUT ROWID;
+);
 
 CREATE INDEX idx_recurring_occurrences_document ON recurring_occurrences(document_id);
 

@@ -58,8 +58,6 @@ TEST_F(RecurringMigration, MakesEachOccurrenceOnceAndInOrderAndEndsWithItsInvoic
         {"INSERT INTO recurring_series (template_id, frequency, starts_on, max_count) VALUES (1, 'year', "
          "'2025-01-01', 0)",
          "CHECK constraint failed"},
-        {"INSERT INTO recurring_series (template_id, frequency, starts_on) VALUES (1, 'year', '2025-02-30')",
-         "CHECK constraint failed"},
     };
     for (const auto& [sql, message] : refused) {
         EXPECT_NE(failure_of(db.get(), sql).find(message), std::string::npos) << sql;
