@@ -27,7 +27,9 @@ MigrationTable app_migrations() {
           Migration{17, "client_public_administration", std::string(kClientPublicAdministration),
                     MigrationKind::forward},
           Migration{18, "signed_records_and_event_log", std::string(kSignedRecords) + std::string(kEventLog),
-                    MigrationKind::forward}}}};
+                    MigrationKind::forward},
+          Migration{19, "payments", std::string(kPaymentsSchema), MigrationKind::forward},
+          Migration{20, "recurring_invoices", std::string(kRecurringSchema), MigrationKind::forward}}}};
 }
 
 }  // namespace tallio::store

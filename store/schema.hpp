@@ -70,4 +70,12 @@ extern const std::string_view kClientPublicAdministration;
 extern const std::string_view kSignedRecords;
 extern const std::string_view kEventLog;
 
+// The step of payments received on invoices, which make an invoice paid once they reach its total, and
+// of the days after its issue date an invoice falls due when it names no due day (store/payments.sql).
+extern const std::string_view kPaymentsSchema;
+
+// The step of recurring invoices: the series and the drafts each made, at most once per occurrence and
+// in order (store/recurring.sql).
+extern const std::string_view kRecurringSchema;
+
 }  // namespace tallio::store

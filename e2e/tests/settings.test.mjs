@@ -184,6 +184,7 @@ const ENGLISH_SECTIONS = [
   "Documents",
   "Clients",
   "Products and services",
+  "Recurring invoices",
   "Expenses",
   "Settings",
   "Reports",

@@ -74,6 +74,12 @@ std::vector<std::string> check_database(const std::filesystem::path& file, std::
         expect_none("name's search key out of date",
                     "SELECT id FROM clients WHERE name_key IS NOT fold_text(name)");
     }
+    // A series' occurrences, once their step committed, are made once each and in order: 0, 1, 2 …
+    if (!column(db.get(), "SELECT name FROM sqlite_schema WHERE name = 'recurring_occurrences'").empty()) {
+        expect_none("occurrence doubled or skipped",
+                    "SELECT series_id || ': ' || count(*) || ' occurrences up to ' || max(occurrence) "
+                    "FROM recurring_occurrences GROUP BY series_id HAVING count(*) <> max(occurrence) + 1");
+    }
     const auto sequence = column(db.get(), "SELECT seq FROM sqlite_sequence WHERE name = 'documents'");
     const std::int64_t highest = sequence.empty() ? 0 : std::stoll(sequence.front());
     if (highest < last_committed_id) {

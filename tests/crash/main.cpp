@@ -65,9 +65,13 @@ int main(int argc, char** argv) {
     int mid_write = 0;
     int damaged = 0;
     // Every kind of fault, counted from zero so the summary names each one.
-    std::map<std::string, int> found = {
-        {"integrity", 0},   {"document without lines", 0}, {"line without document", 0},
-        {"foreign key", 0}, {"counter behind", 0},         {"committed document lost", 0}};
+    std::map<std::string, int> found = {{"integrity", 0},
+                                        {"document without lines", 0},
+                                        {"line without document", 0},
+                                        {"foreign key", 0},
+                                        {"counter behind", 0},
+                                        {"committed document lost", 0},
+                                        {"occurrence doubled or skipped", 0}};
     for (int kill = 1; kill <= options.kills; ++kill) {
         const pid_t writer = ::fork();
         if (writer < 0) {

@@ -8,4 +8,8 @@ namespace tallio::crash {
 // (the page's own tests keep the file equal to what it sends).
 extern const std::string_view kPageWrites;
 
+// tests/crash/recurring_writes.json: the statements of the write group in which the page makes one
+// recurring invoice's draft, by role (kept equal to what the page sends by the page's tests).
+extern const std::string_view kRecurringWrites;
+
 }  // namespace tallio::crash

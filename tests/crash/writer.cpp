@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -21,6 +22,7 @@ public:
         : sql_(store::SqlService::create([folder]() -> Result<std::filesystem::path> { return folder; },
                                          store::app_migrations())),
           statements_(json::parse(kPageWrites)),
+          recurring_(json::parse(kRecurringWrites)),
           random_(seed),
           progress_(progress) {
         if (!store::handle_and_wait(*sql_, store::SqlCommand::load, {{"db", kDb}})) std::abort();
@@ -32,8 +34,10 @@ public:
             const int action = pick(0, 9);
             if (action < 5) {
                 save_new(pick(0, 1) == 0 ? "invoice" : "quote");
-            } else if (action < 8) {
+            } else if (action < 7) {
                 save_again();
+            } else if (action < 8) {
+                make_occurrence();
             } else {
                 remove();
             }
@@ -125,6 +129,53 @@ private:
         if (save(std::move(writes), id)) ++progress_.groups_committed;
     }
 
+    // The series every occurrence is made in, started on a stored invoice when there is none (or its
+    // invoice was deleted, which ends it); null when there is no invoice yet.
+    std::optional<std::pair<std::int64_t, std::int64_t>> series() {
+        OrderedJson rows = select("SELECT id, template_id FROM recurring_series ORDER BY id LIMIT 1");
+        if (rows.empty()) {
+            const OrderedJson invoices =
+                select("SELECT id FROM documents WHERE type = 'invoice' ORDER BY random() LIMIT 1");
+            if (invoices.empty()) return std::nullopt;
+            const auto started = store::handle_and_wait(
+                *sql_, store::SqlCommand::execute,
+                {{"db", kDb},
+                 {"query",
+                  "INSERT INTO recurring_series (template_id, frequency, starts_on) VALUES ($1, 'month', "
+                  "'2026-01-31')"},
+                 {"values", {invoices[0]["id"]}}});
+            if (!started) return std::nullopt;
+            rows = select("SELECT id, template_id FROM recurring_series ORDER BY id LIMIT 1");
+            if (rows.empty()) return std::nullopt;
+        }
+        return std::pair{rows[0]["id"].get<std::int64_t>(), rows[0]["template_id"].get<std::int64_t>()};
+    }
+
+    // The next occurrence of the series as the page makes it: one batch, its draft, the draft's lines,
+    // the counter and the occurrence's key.
+    void make_occurrence() {
+        const auto made = series();
+        if (!made) return;
+        const auto [id, template_id] = *made;
+        const OrderedJson count =
+            select("SELECT count(*) AS n FROM recurring_occurrences WHERE series_id = " + std::to_string(id));
+        const std::int64_t next = count[0]["n"].get<std::int64_t>();
+        const json draft = recurring_.at("draftId");
+        const std::string day = "2026-01-31";
+        const auto step = [&](const char* role, json values) {
+            return json{{"query", recurring_.at(role)}, {"values", std::move(values)}, {"select", false}};
+        };
+        json writes =
+            json::array({step("freeInvoiceNumber", json::array()), step("insertDraft", {template_id, day}),
+                         step("copyLines", {draft, template_id}), step("advanceCounter", json::array()),
+                         step("insertOccurrence", {id, next, day, draft})});
+        progress_.writing = 1;
+        auto reply = store::handle_and_wait(*sql_, store::SqlCommand::batch,
+                                            {{"db", kDb}, {"statements", std::move(writes)}});
+        progress_.writing = 0;
+        if (reply) ++progress_.groups_committed;
+    }
+
     void remove() {
         const OrderedJson rows = select("SELECT id FROM documents ORDER BY random() LIMIT 1");
         if (rows.empty()) return;
@@ -135,6 +186,7 @@ private:
 
     std::unique_ptr<store::SqlService> sql_;
     json statements_;
+    json recurring_;
     std::mt19937_64 random_;
     Progress& progress_;
 };

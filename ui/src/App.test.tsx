@@ -87,6 +87,7 @@ describe("start-up inside the host", () => {
       "Documentos",
       "Clientes",
       "Productos y servicios",
+      "Facturas recurrentes",
       "Gastos",
       "Configuración",
       "Informes",
@@ -104,6 +105,7 @@ describe("start-up inside the host", () => {
         "Documents",
         "Clients",
         "Products and services",
+        "Recurring invoices",
         "Expenses",
         "Settings",
         "Reports",
@@ -116,6 +118,7 @@ describe("start-up inside the host", () => {
         "Documentos",
         "Clientes",
         "Produtos e serviços",
+        "Faturas recorrentes",
         "Despesas",
         "Configuração",
         "Relatórios",
@@ -128,6 +131,7 @@ describe("start-up inside the host", () => {
         "Documentos",
         "Clientes",
         "Productos y servicios",
+        "Facturas recurrentes",
         "Gastos",
         "Configuración",
         "Informes",
@@ -140,6 +144,7 @@ describe("start-up inside the host", () => {
         "Documentos",
         "Clientes",
         "Productos y servicios",
+        "Facturas recurrentes",
         "Gastos",
         "Configuración",
         "Informes",
@@ -206,8 +211,11 @@ describe("start-up inside the host", () => {
 });
 
 describe("the overview at start-up", () => {
+  // The overview's figure named `label` (a number after it), not the sidebar's sections.
   const counter = (label: string) =>
-    screen.getByRole("button", { name: new RegExp(`^${label}`) }).textContent?.replace(label, "");
+    screen
+      .getByRole("button", { name: new RegExp(`^${label}\\s*\\d`) })
+      .textContent?.replace(label, "");
 
   it("is read before the shell is shown, which then draws its figures at once", async () => {
     let answerSettings: (settings: null) => void = () => undefined;
@@ -285,6 +293,7 @@ describe("navigation", () => {
       "Documents",
       "Clients",
       "Products and services",
+      "Recurring invoices",
       "Expenses",
       "Settings",
       "Reports",

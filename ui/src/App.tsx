@@ -12,6 +12,7 @@ import { runStartup } from "./shell/startup";
 import { markStartStep } from "./shell/startMarks";
 import { failureMessage, isInHost } from "./bridge/host";
 import { checkChain } from "./records/chainHealth";
+import { useRecurringGeneration } from "./recurring";
 
 /** The page's root: host check, start-up, then the navigation shell on the overview. */
 export function App() {
@@ -23,6 +24,8 @@ export function App() {
   const [initError, setInitError] = useState<string | null>(null);
   const [ready, setReady] = useState(false);
   const screen = useSectionScreen(section);
+  // Recurring invoices' due drafts are made once the program has started, and daily while it runs.
+  useRecurringGeneration(ready);
 
   useEffect(() => {
     if (!inHost) return;

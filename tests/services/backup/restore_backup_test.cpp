@@ -124,6 +124,38 @@ TEST_F(RestoreBackupTest, APublicAdministrationsDir3UnitsComeBackWithItsClient) 
         "Ayuntamiento|L01280796|L01280797|LA0001234");
 }
 
+// Payments, the payment days and recurring series with their occurrences come back as the backup holds them,
+// with the status they gave their invoice, even where the lock of payments would refuse them on the way in
+// (an invoice paid in full).
+TEST_F(RestoreBackupTest, PaymentsPaymentDaysAndRecurringSeriesComeBackWithTheirInvoices) {
+    execute(
+        "UPDATE payment_details SET due_days = 45;"
+        "INSERT INTO documents (id, type, number, status, issue_date, currency_symbol, tax_name, tax_rate, "
+        "total) VALUES (50, 'invoice', 'F-50', 'sent', '2026-01-10', '€', 'IVA', 21, 100);"
+        "INSERT INTO document_items (document_id, position, concept) VALUES (50, 0, 'a');"
+        "INSERT INTO payments (document_id, paid_on, amount_cents, method, note) VALUES "
+        "(50, '2026-01-11', 4000, 'cash', 'señal'), (50, '2026-02-01', 6000, 'transfer', '');"
+        "INSERT INTO recurring_series (id, template_id, frequency, starts_on, max_count, paused) VALUES "
+        "(7, 50, 'quarter', '2026-01-31', 4, 1);"
+        "INSERT INTO recurring_occurrences (series_id, occurrence, falls_on, document_id) VALUES "
+        "(7, 0, '2026-01-31', NULL);");
+    auto made = create_backup(places(), BackupKind::manual, moment());
+    ASSERT_TRUE(made) << made.error();
+    execute(
+        "DELETE FROM payments; UPDATE payment_details SET due_days = NULL; DELETE FROM recurring_series;");
+
+    auto restored = restore_backup(places(), made->path, moment(1), replace_now);
+    ASSERT_TRUE(restored) << restored.error();
+
+    EXPECT_EQ(query_text("SELECT due_days FROM payment_details"), "45");
+    EXPECT_EQ(
+        query_text("SELECT group_concat(paid_on || '|' || amount_cents || '|' || method || '|' || note, "
+                   "' ; ') FROM (SELECT * FROM payments ORDER BY id)"),
+        "2026-01-11|4000|cash|señal ; 2026-02-01|6000|transfer|");
+    EXPECT_EQ(query_text("SELECT status || '|' || paid_date FROM documents WHERE id = 50"),
+              "paid|2026-02-01");
+}
+
 TEST_F(RestoreBackupTest, LookingAtABackupDescribesItAndChangesNothing) {
     const fs::path good = backup_then_change();
     const fs::path offered = good.parent_path().parent_path() / "chosen.tallio-backup";

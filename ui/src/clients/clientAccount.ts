@@ -1,4 +1,5 @@
 import { getDatabase } from "../bridge/sql";
+import { OWED_CENTS } from "../bridge/owedSql";
 
 /** One of a client's documents as the client page lists it. */
 export interface ClientDocument {
@@ -16,7 +17,7 @@ export interface ClientTotals {
   currency_symbol: string;
   /** Invoices issued in the year asked for, cancelled ones left out. */
   invoiced: number;
-  /** Invoices whose status is "sent": sent and not yet paid, whatever their year. */
+  /** What invoices whose status is "sent" still owe (their totals less their payments), any year. */
   outstanding: number;
 }
 
@@ -40,8 +41,8 @@ export async function clientTotals(clientId: number, year: number): Promise<Clie
     `SELECT currency_symbol,
        TOTAL(CASE WHEN issue_date >= $2 AND issue_date < $3 AND status <> 'cancelled' THEN total END)
          AS invoiced,
-       TOTAL(CASE WHEN status = 'sent' THEN total END) AS outstanding
-     FROM documents WHERE client_id = $1 AND type = 'invoice'
+       ROUND(TOTAL(CASE WHEN status = 'sent' THEN ${OWED_CENTS} END) / 100, 2) AS outstanding
+     FROM documents d WHERE client_id = $1 AND type = 'invoice'
      GROUP BY currency_symbol ORDER BY currency_symbol`,
     [clientId, `${year}-01-01`, `${year + 1}-01-01`],
   );

@@ -10,3 +10,4 @@ export {
   type ClientEdit,
 } from "./repository";
 export { hasWrongSpanishControl } from "./taxIdCheck";
+export { clientTotals, type ClientTotals } from "./clientAccount";

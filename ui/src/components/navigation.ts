@@ -6,6 +6,7 @@ export type Section =
   | "documents"
   | "clients"
   | "catalogue"
+  | "recurring"
   | "expenses"
   | "settings"
   | "reports"

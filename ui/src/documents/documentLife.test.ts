@@ -28,11 +28,12 @@ function stored(id: number) {
 }
 
 describe("a document's payment and origin", () => {
-  it("marks a document paid on a day in one statement, and reports one deleted meanwhile", async () => {
+  it("marks a document paid on a day in one write group, and reports one deleted meanwhile", async () => {
     const invoice = await saveDocument(doc("invoice", "F-1", { status: "sent" }));
     const before = sql.statements.length;
     await expect(markPaid(invoice.id!, "2025-06-15")).resolves.toBe(true);
-    expect(sql.statements.length - before).toBe(1);
+    // What it owed came in as one payment on that day; the mark itself changes nothing more.
+    expect(sql.statements.length - before).toBe(2);
     expect(stored(invoice.id!)).toEqual({
       status: "paid",
       paid_date: "2025-06-15",

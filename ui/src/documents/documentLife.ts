@@ -1,4 +1,5 @@
-import { getDatabase } from "../bridge/sql";
+import { getDatabase, type ExecuteResult } from "../bridge/sql";
+import { OWED_CENTS } from "../bridge/owedSql";
 import { queueWrite } from "../bridge/writeQueue";
 import type { DocumentLife } from "../domain/document";
 
@@ -14,18 +15,30 @@ export async function getDocumentLife(id: number): Promise<DocumentLife | null> 
 }
 
 /**
- * Marks a document paid on the given day, in one statement. False when there is no such document any
- * more (deleted meanwhile): then nothing changed.
+ * Marks a document paid on the given day, in one write group: what it still owes comes in as one
+ * payment on that day, which makes it paid; a document that owes nothing (a total of zero or less)
+ * is marked paid directly. False when there is no such document any more (deleted meanwhile): then
+ * nothing changed.
  */
 export async function markPaid(id: number, day: string): Promise<boolean> {
   const db = await getDatabase();
-  const result = await queueWrite(() =>
-    db.execute(
-      `UPDATE documents SET status = 'paid', paid_date = $2, updated_at = datetime('now') WHERE id = $1`,
-      [id, day],
-    ),
+  const [, marked] = await queueWrite(() =>
+    db.batch([
+      {
+        query: `INSERT INTO payments (document_id, paid_on, amount_cents, method)
+          SELECT d.id, $2, ${OWED_CENTS}, 'other' FROM documents d
+          WHERE d.id = $1 AND d.type = 'invoice' AND ${OWED_CENTS} > 0`,
+        values: [id, day],
+      },
+      {
+        query: `UPDATE documents SET status = 'paid',
+          paid_date = CASE WHEN status = 'paid' THEN paid_date ELSE $2 END,
+          updated_at = datetime('now') WHERE id = $1`,
+        values: [id, day],
+      },
+    ]),
   );
-  return result.rowsAffected > 0;
+  return (marked as ExecuteResult).rowsAffected > 0;
 }
 
 /**

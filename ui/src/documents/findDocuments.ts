@@ -1,6 +1,7 @@
 import { getDatabase, type SqlValue } from "../bridge/sql";
 import type { DocumentFilters } from "../domain/documentFilters";
 import { LIST_ORDER, SUMMARY_SELECT } from "./repository";
+import { pastDue } from "../bridge/owedSql";
 import type { DocumentSummary } from "../domain/document";
 
 /** Where a page of the list ends: the last row shown. The next page starts after it, in list order. */
@@ -42,9 +43,7 @@ function filterClause(filters: DocumentFilters, today: string, page: ListPage = 
     // Any status other than the three known ones shows, and so filters, as a draft.
     conditions.push("d.status NOT IN ('sent', 'paid', 'cancelled')");
   } else if (filters.status === "overdue") {
-    conditions.push(
-      `d.status = 'sent' AND d.type = 'invoice' AND d.due_date <> '' AND d.due_date < ${bind(today)}`,
-    );
+    conditions.push(`d.status = 'sent' AND d.type = 'invoice' AND ${pastDue(bind(today))}`);
   } else if (filters.status !== "") {
     conditions.push(`d.status = ${bind(filters.status)}`);
   }

@@ -5,3 +5,5 @@ export { formatSummaryDate, shownStatus, typeLabelKey } from "../domain/summaryF
 export { formatSummaryAmount } from "../domain/money";
 export { LazyDocumentEditor } from "./LazyDocumentEditor";
 export { NoticeProvider } from "./notice/NoticeProvider";
+export { countDocuments } from "./findDocuments";
+export { registerPayment } from "./payments/payments";

@@ -1,4 +1,5 @@
 import { getDatabase } from "../bridge/sql";
+import { OWED_CENTS, pastDue } from "../bridge/owedSql";
 
 /** A sum in one currency symbol. */
 export interface CurrencyAmount {
@@ -7,9 +8,9 @@ export interface CurrencyAmount {
 }
 
 export interface Receivables {
-  /** Totals of sent invoices, per symbol. */
+  /** What sent invoices still owe (their totals less their payments), per symbol. */
   pending: CurrencyAmount[];
-  /** How many sent invoices are due before today, and their totals per symbol. */
+  /** How many sent invoices are due before today, and what they still owe per symbol. */
   overdueCount: number;
   overdue: CurrencyAmount[];
   /** Totals of invoices paid this year, per symbol. */
@@ -29,10 +30,11 @@ export async function receivables(today: string): Promise<Receivables> {
   const year = today.slice(0, 4);
   const [sent, paid] = await Promise.all([
     db.select<SentRow>(
-      `SELECT currency_symbol, ROUND(SUM(total), 2) AS pending,
-         COUNT(CASE WHEN due_date <> '' AND due_date < $1 THEN 1 END) AS overdue_count,
-         ROUND(SUM(CASE WHEN due_date <> '' AND due_date < $1 THEN total ELSE 0 END), 2) AS overdue
-       FROM issued_invoices WHERE status = 'sent'
+      `SELECT currency_symbol, ROUND(TOTAL(owed) / 100, 2) AS pending,
+         COUNT(CASE WHEN late THEN 1 END) AS overdue_count,
+         ROUND(TOTAL(CASE WHEN late THEN owed END) / 100, 2) AS overdue
+       FROM (SELECT d.currency_symbol, ${OWED_CENTS} AS owed, ${pastDue("$1")} AS late
+             FROM issued_invoices d WHERE d.status = 'sent')
        GROUP BY currency_symbol ORDER BY currency_symbol`,
       [today],
     ),

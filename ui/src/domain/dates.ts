@@ -20,3 +20,10 @@ export function formatShortDate(day: string, locale: string): string {
     year: "numeric",
   }).format(new Date(year, month - 1, date, 12));
 }
+
+/** The calendar date (YYYY-MM-DD) that many days after the given one (before it when negative). */
+export function addDays(day: string, days: number): string {
+  const [year, month, date] = day.split("-").map(Number);
+  const moved = new Date(Date.UTC(year, month - 1, date + days));
+  return moved.toISOString().slice(0, 10);
+}

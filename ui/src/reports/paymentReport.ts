@@ -1,4 +1,5 @@
 import { getDatabase } from "../bridge/sql";
+import { OWED_CENTS } from "../bridge/owedSql";
 import { periodRange, type ReportPeriod } from "./period";
 
 /** How many invoices, and their totals as stored. */
@@ -12,7 +13,7 @@ export interface PaymentFigures {
   currencySymbol: string;
   /** Issued in the period and marked paid. */
   paid: InvoiceCount;
-  /** Issued in the period and not marked paid. */
+  /** Issued in the period and not marked paid; the total is what they still owe after payments. */
   unpaid: InvoiceCount;
   /** Marked paid with a payment date in the period, whenever they were issued. */
   collected: InvoiceCount;
@@ -49,9 +50,11 @@ export async function loadPaymentReport(period: ReportPeriod): Promise<PaymentFi
   const rows = await db.select<PaymentRow>(
     `SELECT currency_symbol,
        ${counted("paid", `${ISSUED} AND status = 'paid'`)},
-       ${counted("unpaid", `${ISSUED} AND status <> 'paid'`)},
+       count(CASE WHEN ${ISSUED} AND status <> 'paid' THEN 1 END) AS unpaid_invoices,
+       round(TOTAL(CASE WHEN ${ISSUED} AND status <> 'paid' THEN ${OWED_CENTS} END) / 100, 2)
+         AS unpaid_total,
        ${counted("collected", COLLECTED)}
-     FROM issued_invoices
+     FROM issued_invoices d
      WHERE (${ISSUED}) OR (${COLLECTED})
      GROUP BY currency_symbol
      ORDER BY count(CASE WHEN ${ISSUED} THEN 1 END) DESC, currency_symbol`,

@@ -194,6 +194,32 @@ describe("editing and saving", () => {
     expect(savedRecords()).toEqual([{ ...stored, currency_symbol: "₧" }]);
   });
 
+  it("stores the payment days, refuses anything but a whole number of days, and clears them when emptied", async () => {
+    const storedDays = () =>
+      sql.db.prepare("SELECT due_days FROM payment_details WHERE id = 1").get();
+    await renderLoaded();
+    const days = screen.getByLabelText("Días de pago");
+    expect(days).toHaveValue("");
+    for (const typed of ["abc", "0", "12,5", "3651"]) {
+      await userEvent.clear(days);
+      await userEvent.type(days, typed);
+      await userEvent.click(saveButton());
+      expect(
+        await screen.findByText("Los días de pago son un número entero de 1 a 3650, o nada."),
+      ).toBeVisible();
+      expect(storedDays()).toEqual({ due_days: null });
+    }
+    expect(savedRecords()).toEqual([]);
+    await userEvent.clear(days);
+    await userEvent.type(days, " 30 ");
+    await userEvent.click(saveButton());
+    await screen.findByText("Configuración guardada");
+    expect(storedDays()).toEqual({ due_days: 30 });
+    await userEvent.clear(days);
+    await userEvent.click(saveButton());
+    await vi.waitFor(() => expect(storedDays()).toEqual({ due_days: null }));
+  });
+
   it("shows the host's message when saving fails and keeps the edits", async () => {
     state.saveFailure = "save_company_settings: disk I/O error";
     await renderLoaded();

@@ -29,7 +29,12 @@ export function CompanyForm() {
       ) : (
         <div className="flex flex-col gap-6">
           <MainInfoCard record={form.record} onChange={form.update}>
-            <PaymentFields details={form.payment} onChange={form.updatePayment} />
+            <PaymentFields
+              details={form.payment}
+              onChange={form.updatePayment}
+              dueDays={form.dueDays}
+              onDueDaysChange={form.setDueDays}
+            />
           </MainInfoCard>
           <TaxCurrencyCard record={form.record} onChange={form.update} />
           <NumberingCard record={form.record} onChange={form.update} />

@@ -6,10 +6,16 @@ import { LabelledField } from "../components/LabelledField";
 export interface PaymentFieldsProps {
   details: PaymentDetails;
   onChange: (patch: Partial<PaymentDetails>) => void;
+  /** The payment days as typed: empty, or the days after its issue date a new invoice falls due. */
+  dueDays: string;
+  onDueDaysChange: (text: string) => void;
 }
 
-/** The IBAN (checked softly: a hint, saving still allowed) and the default payment terms. */
-export function PaymentFields({ details, onChange }: PaymentFieldsProps) {
+/**
+ * The IBAN (checked softly: a hint, saving still allowed), the default payment terms and the payment
+ * days.
+ */
+export function PaymentFields({ details, onChange, dueDays, onDueDaysChange }: PaymentFieldsProps) {
   const { t } = useTranslation();
   const wrongIban = ibanLooksWrong(details.iban);
   return (
@@ -39,6 +45,20 @@ export function PaymentFields({ details, onChange }: PaymentFieldsProps) {
           value={details.payment_terms ?? ""}
           onChange={(event) => onChange({ payment_terms: event.target.value })}
         />
+      </LabelledField>
+      <LabelledField look="form" id="due_days" label={t("settings.company.due_days")}>
+        <input
+          id="due_days"
+          className="field"
+          inputMode="numeric"
+          placeholder="30"
+          aria-describedby="due_days-hint"
+          value={dueDays}
+          onChange={(event) => onDueDaysChange(event.target.value)}
+        />
+        <p id="due_days-hint" className="mt-1.5 text-xs text-gray-500">
+          {t("settings.company.due_days_hint")}
+        </p>
       </LabelledField>
     </div>
   );

@@ -8,6 +8,8 @@ import type { PaymentDetails } from "../domain/paymentDetails";
 import { storedLogoUrl } from "../bridge/logoUrl";
 import { issuerChange } from "./issuerChange";
 import { getPaymentDetails, noPaymentDetails, savePaymentDetails } from "../bridge/paymentDetails";
+import { getDueDays, saveDueDays } from "../bridge/dueDays";
+import { parseDueDays } from "../domain/dueDays";
 import { chooseLogoFile } from "./logo";
 import { numberingProblem } from "./numberingCheck";
 import { useNotice, type Notice } from "../components/useNotice";
@@ -34,6 +36,9 @@ export interface CompanyForm {
   /** Changes fields of the working record; nothing is stored until save or a logo upload. */
   update: (patch: Partial<CompanySettings>) => void;
   updatePayment: (patch: Partial<PaymentDetails>) => void;
+  /** The payment days as typed; stored by `save` with the payment details. */
+  dueDays: string;
+  setDueDays: (text: string) => void;
   save: () => Promise<void>;
   uploadLogo: () => Promise<void>;
 }
@@ -59,6 +64,7 @@ export function useCompanyForm(
   const [previewUrl, setPreviewUrl] = useState<string | null>(null);
   const payment = useRef<PaymentDetails>(noPaymentDetails());
   const [paymentShown, setPaymentShown] = useState<PaymentDetails>(payment.current);
+  const [dueDays, setDueDays] = useState("");
 
   const replace = useCallback((next: CompanySettings) => {
     working.current = next;
@@ -101,9 +107,10 @@ export function useCompanyForm(
   useEffect(() => {
     async function load() {
       try {
-        const [settings, paymentStored] = await Promise.all([
+        const [settings, paymentStored, daysStored] = await Promise.all([
           getCompanySettings(),
           getPaymentDetails(),
+          getDueDays(),
         ]);
         const loaded = withDefaults(settings);
         if (!isMounted()) return;
@@ -111,6 +118,7 @@ export function useCompanyForm(
         stored.current = loaded;
         payment.current = paymentStored;
         setPaymentShown(paymentStored);
+        setDueDays(daysStored === null ? "" : String(daysStored));
         setRecordRead(true);
         const url = await storedLogoUrl(loaded.logo_path);
         if (isMounted()) setPreviewUrl(url);
@@ -127,6 +135,12 @@ export function useCompanyForm(
     setSaving(true);
     try {
       const record = working.current;
+      const days = parseDueDays(dueDays);
+      if (days === "invalid") {
+        if (isMounted())
+          show({ kind: "error", message: t("settings.company.due_days_invalid") }, NOTICE_MS);
+        return;
+      }
       const problem = await numberingProblem(record, stored.current);
       if (problem !== null) {
         const message =
@@ -140,13 +154,14 @@ export function useCompanyForm(
       await saveCompanySettings(record);
       stored.current = record;
       await savePaymentDetails(payment.current);
+      await saveDueDays(days);
       if (isMounted()) showSaved();
     } catch (failure) {
       if (isMounted()) showFailure(failure);
     } finally {
       if (isMounted()) setSaving(false);
     }
-  }, [isMounted, issuerAccepted, show, showSaved, showFailure, t]);
+  }, [dueDays, isMounted, issuerAccepted, show, showSaved, showFailure, t]);
 
   const uploadLogo = useCallback(async () => {
     setUploading(true);
@@ -185,6 +200,8 @@ export function useCompanyForm(
     payment: paymentShown,
     update,
     updatePayment,
+    dueDays,
+    setDueDays,
     save,
     uploadLogo,
   };

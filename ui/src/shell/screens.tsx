@@ -11,6 +11,7 @@ const loaders: Record<Exclude<Section, "dashboard">, () => Promise<Screen>> = {
   documents: () => import("../documents/DocumentsScreen").then((module) => module.DocumentsScreen),
   clients: () => import("./ClientsSection").then((module) => module.ClientsSection),
   catalogue: () => import("../catalogue/CatalogueScreen").then((module) => module.CatalogueScreen),
+  recurring: () => import("../recurring/RecurringScreen").then((module) => module.RecurringScreen),
   expenses: () => import("../expenses/ExpensesScreen").then((module) => module.ExpensesScreen),
   settings: () => import("../settings/SettingsScreen").then((module) => module.SettingsScreen),
   reports: () => import("../reports/ReportsScreen").then((module) => module.ReportsScreen),

@@ -5,6 +5,7 @@ import {
   Package,
   Settings,
   Receipt,
+  Repeat,
   Users,
   type LucideIcon,
 } from "lucide-react";
@@ -17,6 +18,7 @@ export const SECTIONS: readonly { id: Section; labelKey: TranslationKey; Icon: L
   { id: "documents", labelKey: "nav.documents", Icon: FileText },
   { id: "clients", labelKey: "nav.clients", Icon: Users },
   { id: "catalogue", labelKey: "nav.catalogue", Icon: Package },
+  { id: "recurring", labelKey: "nav.recurring", Icon: Repeat },
   { id: "expenses", labelKey: "nav.expenses", Icon: Receipt },
   { id: "settings", labelKey: "nav.settings", Icon: Settings },
   { id: "reports", labelKey: "nav.reports", Icon: ChartColumn },

@@ -28,6 +28,8 @@ export const MIGRATIONS = [
   "record_mode.sql",
   "send_queue.sql",
   "client_public_administration.sql",
+  "payments.sql",
+  "recurring.sql",
 ].map((name) => readFileSync(resolve(import.meta.dirname, "../../../store", name), "utf8"));
 
 /**

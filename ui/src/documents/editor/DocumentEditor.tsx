@@ -7,6 +7,7 @@ import { EditorError, EditorLoading } from "./EditorPanels";
 import { EditorHeader } from "./EditorHeader";
 import { LinesCard } from "./LinesCard";
 import { NotesCard } from "./NotesCard";
+import { PaymentsCard } from "./PaymentsCard";
 import { PreviewOverlay } from "./PreviewOverlay";
 import { RecordActions } from "./RecordActions";
 import { RecordPanel } from "./RecordPanel";
@@ -20,6 +21,9 @@ import { isLocked } from "./editorState";
 import { isSimplifiedRecord } from "../../domain/invoiceRecord";
 import { useEditor, type EditorInputs } from "./useEditor";
 import { useIssuedParties } from "./useIssuedParties";
+import { Repeat } from "lucide-react";
+import { RepeatDialog } from "../../recurring";
+import { ICON, SECONDARY_BUTTON } from "./styles";
 
 const FIRST_FIELD = "input:enabled, select:enabled, textarea:enabled";
 
@@ -48,6 +52,7 @@ export function DocumentEditor(inputs: EditorInputs) {
   const onLinesDrawn = useCallback(() => setLinesDrawn(true), []);
   const issuedParties = useIssuedParties(ready ? state.records.alta : null);
   const [einvoicing, setEinvoicing] = useState(false);
+  const [repeating, setRepeating] = useState(false);
 
   // Once the document is there, the keyboard starts on its first field.
   useEffect(() => {
@@ -87,17 +92,29 @@ export function DocumentEditor(inputs: EditorInputs) {
         onPreview={editor.saveAndPreview}
         onSave={editor.save}
         recordActions={
-          <RecordActions
-            canIssue={unissued}
-            canCorrect={isInvoice && issued && !cancelled}
-            busy={editor.issuing.busy}
-            saving={editor.saving || editor.previewSaving}
-            onIssue={() => void editor.issuing.issue()}
-            onCancelInvoice={() => void editor.issuing.cancel()}
-            onRectify={editor.issuing.rectify}
-            canExportEinvoice={exportable}
-            onExportEinvoice={() => setEinvoicing(true)}
-          />
+          <>
+            {isInvoice && isStored(doc) && (
+              <button
+                type="button"
+                onClick={() => setRepeating(true)}
+                className={`${SECONDARY_BUTTON} hover:bg-gray-50`}
+              >
+                <Repeat aria-hidden="true" className={ICON} />
+                Repetir…
+              </button>
+            )}
+            <RecordActions
+              canIssue={unissued}
+              canCorrect={isInvoice && issued && !cancelled}
+              busy={editor.issuing.busy}
+              saving={editor.saving || editor.previewSaving}
+              onIssue={() => void editor.issuing.issue()}
+              onCancelInvoice={() => void editor.issuing.cancel()}
+              onRectify={editor.issuing.rectify}
+              canExportEinvoice={exportable}
+              onExportEinvoice={() => setEinvoicing(true)}
+            />
+          </>
         }
       />
       {doc.type === "quote" && doc.id !== undefined && (
@@ -138,16 +155,21 @@ export function DocumentEditor(inputs: EditorInputs) {
             <NotesCard notes={doc.notes} onEdit={editor.edit} />
           </fieldset>
         </div>
-        <TotalsCard
-          document={doc}
-          currencyCode={currencyCode}
-          money={money}
-          saving={editor.saving}
-          locked={issued}
-          onEdit={editor.edit}
-          onSave={editor.save}
-          onCancel={editor.cancel}
-        />
+        <div className="space-y-5">
+          <TotalsCard
+            document={doc}
+            currencyCode={currencyCode}
+            money={money}
+            saving={editor.saving}
+            locked={issued}
+            onEdit={editor.edit}
+            onSave={editor.save}
+            onCancel={editor.cancel}
+          />
+          {isInvoice && isStored(doc) && (
+            <PaymentsCard invoiceId={doc.id!} onChanged={editor.paymentsChanged} />
+          )}
+        </div>
       </div>
       {editor.previewOpen && (
         <PreviewOverlay
@@ -183,6 +205,15 @@ export function DocumentEditor(inputs: EditorInputs) {
           number={doc.number}
           onClose={() => setEinvoicing(false)}
           language="es"
+        />
+      )}
+      {repeating && doc.id !== undefined && (
+        <RepeatDialog
+          invoiceId={doc.id}
+          number={doc.number}
+          issueDate={doc.issue_date}
+          onStarted={() => setRepeating(false)}
+          onCancel={() => setRepeating(false)}
         />
       )}
       {editor.dialog}

@@ -2,7 +2,8 @@ import { describe, expect, it } from "vitest";
 import { defaultSettings } from "../../domain/companySettings";
 import { blankItem, computeTotals, newDocument } from "../model";
 import type { Document } from "../../domain/document";
-import { applyEdit, type DocumentEdit, type EditContext } from "./documentEdits";
+import { dueFromTerms } from "../../domain/dueDays";
+import { applyEdit, withTermsDueDate, type DocumentEdit, type EditContext } from "./documentEdits";
 
 const context: EditContext = {
   settings: { ...defaultSettings(), next_invoice_no: 5, next_quote_no: 12 },
@@ -127,5 +128,47 @@ describe("fields", () => {
     );
     expect(doc).toMatchObject({ due_date: "2025-04-01", issue_date: "" });
     expect(run(doc, { kind: "dueDate", value: "" }).due_date).toBeNull();
+  });
+});
+
+describe("the due date from the payment days", () => {
+  const withDays = (dueDays: number | null) => ({ ...context, dueDays });
+  const issued = (doc: Document, day: string, dueDays: number | null) =>
+    applyEdit(doc, { kind: "issueDate", value: day }, withDays(dueDays));
+  const opened = (dueDays: number | null) =>
+    withTermsDueDate({ ...fresh(), issue_date: "2025-01-31" }, dueDays);
+
+  it.each([
+    // Payment days, the due date a new invoice opens with, and after its issue date moves on.
+    [null, null, null],
+    [30, "2025-03-02", "2025-03-17"],
+    [1, "2025-02-01", "2025-02-16"],
+  ])(
+    "with %j days a new invoice falls due on %j, and on %j once issued on 15 February",
+    (days, first, moved) => {
+      const doc = opened(days);
+      expect(doc.due_date).toBe(first);
+      expect(issued(doc, "2025-02-15", days).due_date).toBe(moved);
+    },
+  );
+
+  it("stops following the issue date once the user changes or clears the due date", () => {
+    const typed = applyEdit(opened(30), { kind: "dueDate", value: "2025-05-01" }, withDays(30));
+    expect(issued(typed, "2025-02-15", 30).due_date).toBe("2025-05-01");
+    const cleared = applyEdit(opened(30), { kind: "dueDate", value: "" }, withDays(30));
+    expect(issued(cleared, "2025-02-15", 30).due_date).toBeNull();
+  });
+
+  it("leaves stored, sent and quote documents as they are", () => {
+    expect(withTermsDueDate({ ...fresh(), id: 4 }, 30).due_date).toBeNull();
+    expect(withTermsDueDate(newDocument("quote", context.settings), 30).due_date).toBeNull();
+    const sent = { ...opened(30), status: "sent" };
+    expect(issued(sent, "2025-02-15", 30).due_date).toBe("2025-03-02");
+  });
+
+  it("gives a new document turned into an invoice its due date", () => {
+    const quote = newDocument("quote", context.settings);
+    const turned = applyEdit(quote, { kind: "type", value: "invoice" }, withDays(10));
+    expect(turned.due_date).toBe(dueFromTerms(quote.issue_date, 10));
   });
 });

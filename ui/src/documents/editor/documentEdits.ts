@@ -1,8 +1,9 @@
 import type { ExemptionCause } from "../../domain/invoiceTerms";
 import type { CompanySettings } from "../../domain/companySettings";
 import { todayLocal } from "../../domain/dates";
+import { dueFromTerms } from "../../domain/dueDays";
 import { blankItem, computeTotals } from "../model";
-import type { ShownStatus } from "../../domain/summaryFormat";
+import { shownStatus, type ShownStatus } from "../../domain/summaryFormat";
 import { suggestedNumber } from "../numbering";
 import type { Client, ClientEntry } from "../../domain/client";
 import type { Document, DocumentItem, DocumentType } from "../../domain/document";
@@ -32,6 +33,8 @@ export type DocumentEdit =
 export interface EditContext {
   settings: CompanySettings;
   clients: readonly ClientEntry[];
+  /** The payment days from settings: a new invoice falls due that many days after its issue date. */
+  dueDays?: number | null;
 }
 
 function pickedClient(clientId: number | null, clients: readonly ClientEntry[]): Client | null {
@@ -40,12 +43,36 @@ function pickedClient(clientId: number | null, clients: readonly ClientEntry[]):
   return { ...entry, created_at: "", updated_at: "" };
 }
 
-function edited(doc: Document, edit: DocumentEdit, { settings, clients }: EditContext): Document {
+/**
+ * A draft invoice's due date follows its issue date while it is the one the payment days gave it (the
+ * user has not changed it).
+ */
+function withIssueDate(doc: Document, issueDate: string, dueDays: number | null | undefined) {
+  const follows =
+    doc.type === "invoice" &&
+    shownStatus(doc.status) === "draft" &&
+    doc.due_date != null &&
+    doc.due_date === dueFromTerms(doc.issue_date, dueDays);
+  return {
+    ...doc,
+    issue_date: issueDate,
+    due_date: follows ? dueFromTerms(issueDate, dueDays) : doc.due_date,
+  };
+}
+
+/** A new invoice without a due date takes the one the payment days give it. */
+export function withTermsDueDate(doc: Document, dueDays: number | null | undefined): Document {
+  if (doc.type !== "invoice" || doc.due_date != null || isStored(doc)) return doc;
+  return { ...doc, due_date: dueFromTerms(doc.issue_date, dueDays) };
+}
+
+function edited(doc: Document, edit: DocumentEdit, context: EditContext): Document {
+  const { settings, clients } = context;
   switch (edit.kind) {
     case "number":
       return { ...doc, number: edit.value };
     case "issueDate":
-      return { ...doc, issue_date: edit.value };
+      return withIssueDate(doc, edit.value, context.dueDays);
     case "dueDate":
       return { ...doc, due_date: edit.value === "" ? null : edit.value };
     case "notes":
@@ -69,7 +96,10 @@ function edited(doc: Document, edit: DocumentEdit, { settings, clients }: EditCo
       // type does not change: choosing a type is how the user asks for a fresh suggestion.
       return isStored(doc)
         ? { ...doc, type: edit.value }
-        : { ...doc, type: edit.value, number: suggestedNumber(edit.value, settings) };
+        : withTermsDueDate(
+            { ...doc, type: edit.value, number: suggestedNumber(edit.value, settings) },
+            context.dueDays,
+          );
     case "client":
       return {
         ...doc,

@@ -23,6 +23,8 @@ export type EditorOpening = {
   clients: readonly ClientEntry[];
   logoUrl: string | null;
   payment: PaymentDetails;
+  /** The payment days from settings (null: none), which give a new invoice its due date. */
+  dueDays?: number | null;
   document: Document;
   /** The number of the quote the document was made from, while that quote exists. */
   sourceNumber: string | null;
@@ -43,6 +45,7 @@ export type EditorAction =
   | { kind: "edit"; edit: DocumentEdit }
   | { kind: "clientRead"; client: Client }
   | { kind: "replace"; document: Document }
+  | { kind: "paid"; status: string; paidDate: string | null }
   | { kind: "records"; records: DocumentRecords };
 
 export function editorReducer(state: EditorState, action: EditorAction): EditorState {
@@ -60,6 +63,13 @@ export function editorReducer(state: EditorState, action: EditorAction): EditorS
     case "replace":
       if (state.phase !== "ready") return state;
       return { ...state, document: action.document, dirty: false };
+    case "paid":
+      // Payments change the stored status and paid day: the screen follows, other edits stay.
+      if (state.phase !== "ready") return state;
+      return {
+        ...state,
+        document: { ...state.document, status: action.status, paid_date: action.paidDate },
+      };
     case "records":
       if (state.phase !== "ready") return state;
       return { ...state, records: action.records };

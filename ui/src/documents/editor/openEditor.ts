@@ -1,6 +1,7 @@
 import { clientChoices } from "../../clients";
 import { getCompanySettings } from "../../bridge/commands";
 import { storedLogoUrl } from "../../bridge/logoUrl";
+import { getDueDays } from "../../bridge/dueDays";
 import { getPaymentDetails } from "../../bridge/paymentDetails";
 import { getInvoiceRecords, getVerifiableSettings } from "../../bridge/verifiable";
 import { withDefaults } from "../../domain/companySettings";
@@ -13,7 +14,7 @@ import type { RectificationTerms } from "../../domain/invoiceTerms";
 import { getInvoiceTerms } from "../invoiceTerms";
 import { getRectifiedInvoice, rectifyingDocument } from "../rectification";
 import { getDocument } from "../repository";
-import { isStored } from "./documentEdits";
+import { isStored, withTermsDueDate } from "./documentEdits";
 import type { EditorOpening } from "./editorState";
 
 /**
@@ -79,14 +80,15 @@ export async function openEditor(
   source: EditorSource | undefined,
 ): Promise<EditorOpening> {
   // A stored document does not depend on the settings: it is read alongside them.
-  const [{ settings, logoUrl }, clients, payment, verifiable, stored] = await Promise.all([
+  const [{ settings, logoUrl }, clients, payment, dueDays, verifiable, stored] = await Promise.all([
     loadSettings(),
     clientChoices(),
     getPaymentDetails(),
+    getDueDays(),
     getVerifiableSettings(),
     documentId === null ? null : loadForEditing(documentId),
   ]);
-  const common = { settings, clients, logoUrl, payment, verifiable };
+  const common = { settings, clients, logoUrl, payment, dueDays, verifiable };
   if (stored) return { ...common, ...stored, document: computeTotals(stored.document) };
 
   let document: Document;
@@ -111,7 +113,7 @@ export async function openEditor(
   }
   return {
     ...common,
-    document: computeTotals(document),
+    document: computeTotals(withTermsDueDate(document, dueDays)),
     sourceNumber,
     records: NO_RECORDS,
     rectifies,

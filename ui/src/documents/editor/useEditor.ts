@@ -134,5 +134,7 @@ export function useEditor({
     download: preview.download,
     closePreview: preview.closePreview,
     cancel: onCancel,
+    paymentsChanged: (status: string, paidDate: string | null) =>
+      dispatch({ kind: "paid", status, paidDate }),
   };
 }

@@ -13,6 +13,7 @@ import { hasFilters, type DocumentFilters } from "../../domain/documentFilters";
 import { DocumentFiltersBar } from "./DocumentFiltersBar";
 import { DocumentsTable } from "./DocumentsTable";
 import { PaymentDateDialog } from "./PaymentDateDialog";
+import { RegisterPaymentDialog } from "../payments/RegisterPaymentDialog";
 import { useDocumentMarks } from "./useDocumentMarks";
 import { focusInList, type ListFocus } from "./listFocus";
 import { useDocumentList } from "./useDocumentList";
@@ -44,12 +45,24 @@ export function DocumentList({
   focus,
 }: DocumentListProps) {
   const { t } = useTranslation();
-  const { rows, complete, loadMore, count, loading, error, setError, remove, pay, refuseIssued } =
-    useDocumentList(filters);
+  const {
+    rows,
+    complete,
+    loadMore,
+    count,
+    loading,
+    error,
+    setError,
+    remove,
+    pay,
+    refresh,
+    refuseIssued,
+  } = useDocumentList(filters);
   const marks = useDocumentMarks(rows);
   const { confirm, dialog } = useConfirm();
   const [paying, setPaying] = useState<DocumentSummary | null>(null);
   const [einvoicing, setEinvoicing] = useState<DocumentSummary | null>(null);
+  const [registering, setRegistering] = useState<DocumentSummary | null>(null);
   const list = useRef<HTMLDivElement>(null);
   const pendingFocus = useRef<ListFocus | null>(focus ?? null);
 
@@ -86,6 +99,12 @@ export function DocumentList({
     void pay(row.id, day);
   }
 
+  function onRegistered(row: DocumentSummary) {
+    setRegistering(null);
+    pendingFocus.current = { documentId: row.id, action: "edit" };
+    void refresh();
+  }
+
   let body;
   if (loading) {
     body = (
@@ -115,6 +134,7 @@ export function DocumentList({
           marks={marks}
           onMarkPaid={setPaying}
           onExportEinvoice={setEinvoicing}
+          onRegisterPayment={setRegistering}
         />
         {!complete && <MoreRows rows={rows} onMore={loadMore} onError={setError} />}
       </>
@@ -166,6 +186,13 @@ export function DocumentList({
           documentId={einvoicing.id}
           number={einvoicing.number}
           onClose={() => setEinvoicing(null)}
+        />
+      )}
+      {registering && (
+        <RegisterPaymentDialog
+          invoiceId={registering.id}
+          onRegistered={() => onRegistered(registering)}
+          onCancel={() => setRegistering(null)}
         />
       )}
     </div>

@@ -1,8 +1,8 @@
 import { useId, useRef, useState, type FormEvent } from "react";
 import { useTranslation } from "react-i18next";
-import { formatShortDate, todayLocal } from "../../domain/dates";
-import { formattingLocale } from "../../i18n";
+import { todayLocal } from "../../domain/dates";
 import { Modal } from "../../components/Modal";
+import { paymentDayProblem } from "../payments/paymentChecks";
 
 export interface PaymentDateDialogProps {
   /** The invoice's number and issue date (YYYY-MM-DD): the payment cannot come before it. */
@@ -33,11 +33,8 @@ export function PaymentDateDialog({
 
   function submit(event: FormEvent<HTMLFormElement>) {
     event.preventDefault();
-    if (day === "") return setError(t("documents.payment.missing"));
-    if (day < issueDate) {
-      const issued = formatShortDate(issueDate, formattingLocale(i18n.language));
-      return setError(t("documents.payment.before_issue", { date: issued }));
-    }
+    const problem = paymentDayProblem(day, issueDate, t, i18n.language);
+    if (problem !== null) return setError(problem);
     onConfirm(day);
   }
 

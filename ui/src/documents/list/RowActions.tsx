@@ -2,6 +2,7 @@ import {
   CircleCheck,
   Copy,
   FileCode,
+  HandCoins,
   Pencil,
   Receipt,
   Trash2,
@@ -21,6 +22,8 @@ export interface RowActionHandlers {
   onDuplicate: (row: DocumentSummary) => void;
   onConvert: (row: DocumentSummary) => void;
   onMarkPaid: (row: DocumentSummary) => void;
+  /** Asks for a payment (possibly partial) on the invoice. */
+  onRegisterPayment: (row: DocumentSummary) => void;
   /** Opens the invoice a quote was converted into. */
   onOpenInvoice: (quote: DocumentSummary, invoiceId: number) => void;
   /** Asks how to export an issued invoice as an electronic invoice. */
@@ -67,7 +70,7 @@ export function canExportEinvoice(row: DocumentSummary, issued: boolean): boolea
 }
 
 /**
- * A row's buttons: mark paid, convert, export as an electronic invoice, duplicate, edit, delete (the first two only where they apply;
+ * A row's buttons: register a payment, mark paid, convert, export as an electronic invoice, duplicate, edit, delete (the first four only where they apply;
  * an issued invoice is never deleted, so it has no delete button).
  */
 export function RowActions({
@@ -78,6 +81,15 @@ export function RowActions({
   const { t } = useTranslation();
   return (
     <div className="flex justify-end">
+      {canMarkPaid(row) && (
+        <ActionButton
+          label={t("documents.payment.register")}
+          action="register-payment"
+          Icon={HandCoins}
+          hover="hover:bg-emerald-50 hover:text-emerald-700"
+          onClick={() => on.onRegisterPayment(row)}
+        />
+      )}
       {canMarkPaid(row) && (
         <ActionButton
           label={t("documents.mark_paid")}

@@ -6,6 +6,7 @@ export type ListAction =
   | "convert"
   | "mark-paid"
   | "export-einvoice"
+  | "register-payment"
   | "new-quote"
   | "new-invoice";
 

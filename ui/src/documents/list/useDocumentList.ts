@@ -120,6 +120,9 @@ export function useDocumentList(shownFilters: DocumentFilters) {
     [afterChange, t],
   );
 
+  /** Reads the shown rows again, after a change made elsewhere (a payment taken in its dialog). */
+  const refresh = useCallback(() => afterChange(() => Promise.resolve(null)), [afterChange]);
+
   return {
     rows,
     complete,
@@ -130,6 +133,7 @@ export function useDocumentList(shownFilters: DocumentFilters) {
     setError,
     remove,
     pay,
+    refresh,
     refuseIssued,
   };
 }

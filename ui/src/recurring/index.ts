@@ -1,0 +1,2 @@
+export { RepeatDialog } from "./RepeatDialog";
+export { useRecurringGeneration } from "./useRecurringGeneration";
