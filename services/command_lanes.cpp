@@ -25,12 +25,19 @@ constexpr auto kLanes = std::to_array<LaneOf>({
     {"get_invoice_records", Lane::quick},
     // The installation number is a small file of its own, made once.
     {"get_about_info", Lane::quick},
+    {"list_receipts", Lane::quick},
+    {"open_receipt", Lane::quick},
+    // Reads a chosen file (at most 15 MB) and looks up its seller among the suppliers.
+    {"read_einvoice", Lane::quick},
     {"save_company_settings", Lane::write},
     {"copy_logo_to_assets", Lane::write},
     {"set_locale_pref", Lane::write},
     {"set_verifiable_settings", Lane::write},
     {"issue_invoice", Lane::write},
     {"cancel_invoice", Lane::write},
+    // Reads the chosen file whole (at most 15 MB), stores it and links it.
+    {"attach_receipt", Lane::write},
+    {"detach_receipt", Lane::write},
     {"create_backup", Lane::backup},
     // Reads a whole backup offered for a restore (seconds for a large one).
     {"inspect_backup", Lane::backup},
@@ -38,6 +45,8 @@ constexpr auto kLanes = std::to_array<LaneOf>({
     {"export_invoice_records", Lane::records},
     {"write_file_base64", Lane::files},
     {"write_file_bytes", Lane::files},
+    // Reads a chosen file whole (at most 15 MB); no database.
+    {"check_receipt", Lane::files},
     {"restore_backup", Lane::restore},
 });
 

@@ -12,6 +12,8 @@
 #include "services/app_data_commands.hpp"
 #include "services/backup/backup_commands.hpp"
 #include "services/contrast/contrast_commands.hpp"
+#include "services/expenses/einvoice_commands.hpp"
+#include "services/expenses/receipt_commands.hpp"
 #include "services/locale/locale_commands.hpp"
 #include "services/page_files/page_files_commands.hpp"
 #include "services/settings/settings_commands.hpp"
@@ -72,6 +74,12 @@ constexpr auto kCommands = std::to_array<std::pair<std::string_view, Handler>>({
     {"verify_invoice_records", verifiable::verify_invoice_records_command},
     {"export_invoice_records", verifiable::export_invoice_records_command},
     {"get_about_info", about::get_about_info_command},
+    {"check_receipt", expenses::check_receipt_command},
+    {"attach_receipt", expenses::attach_receipt_command},
+    {"list_receipts", expenses::list_receipts_command},
+    {"detach_receipt", expenses::detach_receipt_command},
+    {"open_receipt", expenses::open_receipt_command},
+    {"read_einvoice", expenses::read_einvoice_command},
 });
 
 // The commands added after the first version that write a file the page names.

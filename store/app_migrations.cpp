@@ -22,7 +22,8 @@ MigrationTable app_migrations() {
                     MigrationKind::forward},
           Migration{13, "invoice_terms", std::string(kInvoiceTerms), MigrationKind::forward},
           Migration{14, "catalogue", std::string(kCatalogueSchema), MigrationKind::forward},
-          Migration{15, "record_mode", std::string(kRecordMode), MigrationKind::forward}}}};
+          Migration{15, "record_mode", std::string(kRecordMode), MigrationKind::forward},
+          Migration{22, "expense_receipts", std::string(kExpenseReceipts), MigrationKind::forward}}}};
 }
 
 }  // namespace tallio::store

@@ -57,4 +57,8 @@ extern const std::string_view kCatalogueSchema;
 // environments, and since when (store/record_mode.sql).
 extern const std::string_view kRecordMode;
 
+// The step of the receipts linked to expenses, whose files lie beside the database named by their
+// SHA-256 (store/expense_receipts.sql).
+extern const std::string_view kExpenseReceipts;
+
 }  // namespace tallio::store

@@ -122,6 +122,7 @@ TEST_F(Lanes, ReadsQuickCommandsAndLongWorkAnswerWhileWritesWaitForTheLockInOrde
         {"get_invoice_records", {{"documentId", 1}}, R"({"alta":null,"anulacion":null})"},
         {"verify_invoice_records", json::object(), nullptr},
         {"get_about_info", json::object(), nullptr},
+        {"list_receipts", {{"expenseId", 1}}, "[]"},
         {"write_file_bytes", {{"path", (temp_.path() / "out.bin").string()}, {"contents", {1, 2}}}, "null"},
         {"create_backup", json::object(), nullptr},
     };
@@ -253,6 +254,7 @@ TEST(LaneOf, WritesLongWorkAndTheRestoreHaveLanesOfTheirOwn) {
         {"create_backup", Lane::backup},           {"inspect_backup", Lane::backup},
         {"verify_invoice_records", Lane::records}, {"export_invoice_records", Lane::records},
         {"write_file_bytes", Lane::files},         {"restore_backup", Lane::restore},
+        {"attach_receipt", Lane::write},           {"open_receipt", Lane::quick},
         {"no_such_command", Lane::quick},
     };
     for (const auto& [command, lane] : cases) EXPECT_EQ(services::lane_of(command), lane) << command;

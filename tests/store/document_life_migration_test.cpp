@@ -53,7 +53,7 @@ TEST_F(DocumentLifeMigration, AddsTheNewColumnsOnceAndKeepsEveryRowAsItWas) {
         "1:create_initial_tables 2:document_payment_and_origin 3:create_payment_details 4:index_lists "
         "5:verifiable_invoices 6:search_keys 7:index_receivables 8:issued_invoices 9:expenses "
         "10:index_expense_sums 11:chain_anchor 12:index_expense_registration 13:invoice_terms 14:catalogue "
-        "15:record_mode");
+        "15:record_mode 22:expense_receipts");
     EXPECT_EQ(scalar(db.get(),
                      "SELECT group_concat(id || type || number || status || ifnull(client_id, '-') || "
                      "issue_date || total || ifnull(paid_date, '-') || ifnull(source_document_id, '-'), ' ') "

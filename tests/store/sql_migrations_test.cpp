@@ -81,7 +81,7 @@ TEST_F(SqlMigrations, AVersionOneFileWithDataGainsThePaymentDetailsAndKeepsItsRo
         "1:create_initial_tables 2:document_payment_and_origin 3:create_payment_details 4:index_lists "
         "5:verifiable_invoices 6:search_keys 7:index_receivables 8:issued_invoices 9:expenses "
         "10:index_expense_sums 11:chain_anchor 12:index_expense_registration 13:invoice_terms 14:catalogue "
-        "15:record_mode");
+        "15:record_mode 22:expense_receipts");
     EXPECT_EQ(scalar(db.get(),
                      "SELECT count(*) || '|' || coalesce(iban, 'NULL') || '|' || "
                      "coalesce(payment_terms, 'NULL') FROM payment_details WHERE id = 1"),
@@ -165,8 +165,8 @@ TEST_F(SqlMigrations, TheListIndexesStepIndexesAVersionOneFileAndKeepsItsData) {
                      "SELECT count(*) || '|' || min(version) || '|' || max(version) FROM "
                      "_tallio_migrations"),
               [] {
-                  const auto steps = tallio::store::app_migrations().at("sqlite:app_data.db").size();
-                  return std::to_string(steps) + "|1|" + std::to_string(steps);
+                  const auto steps = tallio::store::app_migrations().at("sqlite:app_data.db");
+                  return std::to_string(steps.size()) + "|1|" + std::to_string(steps.back().version);
               }());
     EXPECT_EQ(
         scalar(

@@ -25,6 +25,8 @@ export const MIGRATIONS = [
   "expense_registered_index.sql",
   "invoice_terms.sql",
   "catalogue.sql",
+  "record_mode.sql",
+  "expense_receipts.sql",
 ].map((name) => readFileSync(resolve(import.meta.dirname, "../../../store", name), "utf8"));
 
 /**
