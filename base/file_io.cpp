@@ -80,6 +80,32 @@ Status write_whole_file(const std::filesystem::path& path, std::string_view byte
     return close_reported(file);
 }
 
+Status write_private_file(const std::filesystem::path& path, std::string_view bytes) {
+    TRY(check_os_path(path));
+    const std::filesystem::path aside = std::filesystem::path(path) += ".new";
+    const auto write = [&]() -> Status {
+        UniqueFd file(::open(aside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+        if (!file) return last_os_failure();
+        // A file left from an earlier attempt keeps its mode: narrow it as well.
+        if (::fchmod(file.get(), 0600) != 0) return last_os_failure();
+        while (!bytes.empty()) {
+            const ssize_t written = ::write(file.get(), bytes.data(), bytes.size());
+            if (written < 0) {
+                if (errno == EINTR) continue;
+                return last_os_failure();
+            }
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+        }
+        if (::fsync(file.get()) != 0) return last_os_failure();
+        TRY(close_reported(file));
+        if (::rename(aside.c_str(), path.c_str()) != 0) return last_os_failure();
+        return {};
+    };
+    Status written = write();
+    if (!written) ::unlink(aside.c_str());
+    return written;
+}
+
 Result<std::string> read_whole_file(const std::filesystem::path& path) {
     UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file) return last_os_failure();

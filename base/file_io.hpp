@@ -21,6 +21,11 @@ Status check_os_path(const std::filesystem::path& path);
 // or truncated.
 Status write_whole_file(const std::filesystem::path& path, std::string_view bytes);
 
+// Replaces `path` whole with `bytes`, readable and writable by the owner alone (0600): the bytes go
+// to "PATH.new" first, reach the disk, and that file is renamed over `path`, so a crash leaves the old
+// file or the new one, never a part. On failure "PATH.new" is removed again.
+Status write_private_file(const std::filesystem::path& path, std::string_view bytes);
+
 // Copies the bytes of the regular file `source` into a new file `target`, which must not exist yet;
 // the new file gets the program's own mode (0644 narrowed by the file-creation mask), not the
 // source's, and is flushed to disk. On failure `target` is removed again.

@@ -24,6 +24,7 @@
 #include "host/main_thread.hpp"
 #include "host/main_window.hpp"
 #include "host/resource_folder.hpp"
+#include "host/secret_keeper.hpp"
 #include "host/single_instance.hpp"
 #include "host/web_language.hpp"
 #include "host/window_memory.hpp"
@@ -167,8 +168,12 @@ int run() {
     const auto while_closed = [&sql](const std::function<Status()>& replace) {
         return sql->run_closed(services::kDatabaseAddress, replace);
     };
+    // The certificate's password: in the desktop's keyring, or this session's memory where there is none.
+    const auto config_folder = services::app_config_dir(folders);
+    const auto passwords = std::make_shared<SecretKeeper>(
+        config_folder ? services::path_text(config_folder.value()) : std::string());
     CommandBridge bridge(content.get(), main_window.view, folders, while_closed, *sql, dialogs, chosen,
-                         [&database, &folders]() -> Status {
+                         passwords, [&database, &folders]() -> Status {
                              TRY(database.wait());
                              (void)services::ensure_app_data(folders);
                              return Status();

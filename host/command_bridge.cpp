@@ -27,6 +27,7 @@ CommandBridge::CommandBridge(WebKitUserContentManager* content, WebKitWebView* v
                              const services::FolderResolver& folders,
                              services::backup::ReplaceWhileClosed while_closed, store::SqlService& sql,
                              DialogService& dialogs, std::shared_ptr<services::ChosenPaths> chosen,
+                             std::shared_ptr<services::certificate::PasswordKeeper> passwords,
                              HostStart host_start)
     : sql_(sql),
       dialogs_(dialogs),
@@ -37,7 +38,7 @@ CommandBridge::CommandBridge(WebKitUserContentManager* content, WebKitWebView* v
           [this](std::string_view command, int done, int total) {
               send_progress_later(command, done, total);
           },
-          std::move(chosen)) {
+          std::move(chosen), std::move(passwords)) {
     WebKitUserScript* script =
         webkit_user_script_new(std::string(kBridgeScript).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);

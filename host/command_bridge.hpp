@@ -30,11 +30,13 @@ public:
 
     // Injects the bridge into the pages of `view`, which must have been built with `content`. The page
     // may send commands at once: host commands wait for `host_start`. `while_closed` runs a restore's
-    // file replacement while the SQL service's connection is closed.
+    // file replacement while the SQL service's connection is closed; `passwords` keeps the certificate's
+    // password.
     CommandBridge(WebKitUserContentManager* content, WebKitWebView* view,
                   const services::FolderResolver& folders, services::backup::ReplaceWhileClosed while_closed,
                   store::SqlService& sql, DialogService& dialogs,
-                  std::shared_ptr<services::ChosenPaths> chosen, HostStart host_start);
+                  std::shared_ptr<services::ChosenPaths> chosen,
+                  std::shared_ptr<services::certificate::PasswordKeeper> passwords, HostStart host_start);
     ~CommandBridge();
     CommandBridge(const CommandBridge&) = delete;
     CommandBridge& operator=(const CommandBridge&) = delete;

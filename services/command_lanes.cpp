@@ -23,6 +23,7 @@ constexpr auto kLanes = std::to_array<LaneOf>({
     {"list_backups", Lane::quick},
     {"get_verifiable_settings", Lane::quick},
     {"get_invoice_records", Lane::quick},
+    {"get_record_mode", Lane::quick},
     // The installation number is a small file of its own, made once.
     {"get_about_info", Lane::quick},
     {"list_receipts", Lane::quick},
@@ -33,11 +34,18 @@ constexpr auto kLanes = std::to_array<LaneOf>({
     {"copy_logo_to_assets", Lane::write},
     {"set_locale_pref", Lane::write},
     {"set_verifiable_settings", Lane::write},
+    {"set_record_mode", Lane::write},
     {"issue_invoice", Lane::write},
     {"cancel_invoice", Lane::write},
     // Reads the chosen file whole (at most 15 MB), stores it and links it.
     {"attach_receipt", Lane::write},
     {"detach_receipt", Lane::write},
+    // The certificate's commands read a small file and may wait for the desktop's keyring.
+    {"inspect_certificate", Lane::write},
+    {"import_certificate", Lane::write},
+    {"describe_certificate", Lane::write},
+    {"unlock_certificate", Lane::write},
+    {"remove_certificate", Lane::write},
     {"create_backup", Lane::backup},
     // Reads a whole backup offered for a restore (seconds for a large one).
     {"inspect_backup", Lane::backup},
@@ -72,9 +80,11 @@ Lane lane_of(std::string_view command) {
 }
 
 CommandLanes::CommandLanes(const FolderResolver& folders, backup::ReplaceWhileClosed while_closed,
-                           Start start, ProgressSink progress, std::shared_ptr<ChosenPaths> chosen)
+                           Start start, ProgressSink progress, std::shared_ptr<ChosenPaths> chosen,
+                           std::shared_ptr<certificate::PasswordKeeper> passwords)
     : progress_(std::move(progress)), started_(start_outcome_.get_future().share()) {
-    for (auto& worker : workers_) worker = std::make_unique<Worker>(folders, while_closed, progress_, chosen);
+    for (auto& worker : workers_)
+        worker = std::make_unique<Worker>(folders, while_closed, progress_, chosen, passwords);
     worker(Lane::quick).thread.post([this, start = std::move(start)] {
         try {
             start_outcome_.set_value(start());

@@ -45,10 +45,13 @@ public:
 
     // `start` runs once, before any command; when it fails, every command fails with its message.
     // `progress` hears of long commands (backup, restore, records) as they run.
-    // `chosen` is where the host's dialogs record the user's choices, shared by every lane.
+    // `chosen` is where the host's dialogs record the user's choices, shared by every lane, as is
+    // `passwords`, the keeper of the certificate's password.
     CommandLanes(const FolderResolver& folders, backup::ReplaceWhileClosed while_closed, Start start,
                  ProgressSink progress = {},
-                 std::shared_ptr<ChosenPaths> chosen = std::make_shared<ChosenPaths>());
+                 std::shared_ptr<ChosenPaths> chosen = std::make_shared<ChosenPaths>(),
+                 std::shared_ptr<certificate::PasswordKeeper> passwords =
+                     std::make_shared<certificate::SessionPasswordKeeper>());
     // Runs what every lane has queued, then ends the lanes' threads.
     ~CommandLanes();
     CommandLanes(const CommandLanes&) = delete;
@@ -59,8 +62,9 @@ public:
 private:
     struct Worker {
         Worker(const FolderResolver& folders, const backup::ReplaceWhileClosed& while_closed,
-               const ProgressSink& progress, const std::shared_ptr<ChosenPaths>& chosen)
-            : dispatcher(folders, while_closed, progress, chosen) {}
+               const ProgressSink& progress, const std::shared_ptr<ChosenPaths>& chosen,
+               const std::shared_ptr<certificate::PasswordKeeper>& passwords)
+            : dispatcher(folders, while_closed, progress, chosen, passwords) {}
         CommandDispatcher dispatcher;
         // Declared last: its thread ends before the dispatcher it uses goes away.
         base::SerialWorker thread;

@@ -11,12 +11,14 @@
 #include "services/about/about_commands.hpp"
 #include "services/app_data_commands.hpp"
 #include "services/backup/backup_commands.hpp"
+#include "services/certificate/certificate_commands.hpp"
 #include "services/contrast/contrast_commands.hpp"
 #include "services/expenses/einvoice_commands.hpp"
 #include "services/expenses/receipt_commands.hpp"
 #include "services/locale/locale_commands.hpp"
 #include "services/page_files/page_files_commands.hpp"
 #include "services/settings/settings_commands.hpp"
+#include "services/verifiable/record_mode.hpp"
 #include "services/verifiable/verifiable_commands.hpp"
 
 namespace tallio::services {
@@ -47,6 +49,14 @@ Reply issue_invoice_command(HostDatabase& database, const nlohmann::json& args) 
 
 Reply cancel_invoice_command(HostDatabase& database, const nlohmann::json& args) {
     return verifiable::cancel_invoice_command(database, args);
+}
+
+Reply get_record_mode_command(HostDatabase& database, const nlohmann::json& args) {
+    return verifiable::get_record_mode_command(database, args);
+}
+
+Reply set_record_mode_command(HostDatabase& database, const nlohmann::json& args) {
+    return verifiable::set_record_mode_command(database, args);
 }
 
 using Handler = Reply (*)(HostDatabase&, const nlohmann::json&);
@@ -80,6 +90,19 @@ constexpr auto kCommands = std::to_array<std::pair<std::string_view, Handler>>({
     {"detach_receipt", expenses::detach_receipt_command},
     {"open_receipt", expenses::open_receipt_command},
     {"read_einvoice", expenses::read_einvoice_command},
+    {"get_record_mode", get_record_mode_command},
+    {"set_record_mode", set_record_mode_command},
+});
+
+using CertificateHandler = Reply (*)(HostDatabase&, certificate::PasswordKeeper&, const nlohmann::json&);
+
+// The commands of the user's certificate, which reach its password's keeper.
+constexpr auto kCertificateCommands = std::to_array<std::pair<std::string_view, CertificateHandler>>({
+    {"inspect_certificate", certificate::inspect_certificate_command},
+    {"import_certificate", certificate::import_certificate_command},
+    {"describe_certificate", certificate::describe_certificate_command},
+    {"unlock_certificate", certificate::unlock_certificate_command},
+    {"remove_certificate", certificate::remove_certificate_command},
 });
 
 // The commands added after the first version that write a file the page names.
@@ -113,6 +136,9 @@ Reply CommandDispatcher::dispatch(std::string_view command, const nlohmann::json
     }
     for (const auto& [name, handler] : kCommands) {
         if (name == command) return handler(database_, args);
+    }
+    for (const auto& [name, handler] : kCertificateCommands) {
+        if (name == command) return handler(database_, *passwords_, args);
     }
     return fail("command " + std::string(command) + " not found");
 }

@@ -7,6 +7,7 @@
 
 #include "base/reply.hpp"
 #include "services/backup/restore_backup.hpp"
+#include "services/certificate/password_keeper.hpp"
 #include "services/host_database.hpp"
 #include "services/page_files/chosen_paths.hpp"
 #include "services/progress.hpp"
@@ -20,13 +21,17 @@ class CommandDispatcher {
 public:
     // `while_closed` runs a restore's file replacement while the SQL service's connection is closed;
     // `progress` hears of a restore's steps; `chosen` is where the host's dialogs record the user's
-    // choices, shared by every dispatcher of the program.
+    // choices, shared by every dispatcher of the program; `passwords` keeps the certificate's password,
+    // shared likewise.
     explicit CommandDispatcher(
         const FolderResolver& folders,
         backup::ReplaceWhileClosed while_closed = [](const auto& replace) { return replace(); },
-        ProgressSink progress = {}, std::shared_ptr<ChosenPaths> chosen = std::make_shared<ChosenPaths>())
+        ProgressSink progress = {}, std::shared_ptr<ChosenPaths> chosen = std::make_shared<ChosenPaths>(),
+        std::shared_ptr<certificate::PasswordKeeper> passwords =
+            std::make_shared<certificate::SessionPasswordKeeper>())
         : database_(folders),
           chosen_(std::move(chosen)),
+          passwords_(std::move(passwords)),
           while_closed_(std::move(while_closed)),
           progress_(std::move(progress)) {}
 
@@ -45,6 +50,7 @@ private:
 
     HostDatabase database_;
     std::shared_ptr<ChosenPaths> chosen_;
+    std::shared_ptr<certificate::PasswordKeeper> passwords_;
     backup::ReplaceWhileClosed while_closed_;
     ProgressSink progress_;
 };

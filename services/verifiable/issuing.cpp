@@ -3,6 +3,7 @@
 #include <string>
 
 #include "services/verifiable/document_rows.hpp"
+#include "services/verifiable/record_mode.hpp"
 #include "services/verifiable/record_store.hpp"
 #include "services/verifiable/tax_id.hpp"
 #include "store/statement.hpp"
@@ -317,7 +318,7 @@ Result<InvoiceRecord> build_record(sqlite3* db, std::int64_t document_id, const 
 
     Json line_rows = Json::array();
     for (const LineRow& line : lines.value()) line_rows.push_back(to_json(line));
-    const Json snapshot = {
+    Json snapshot = {
         {"document", to_json(document)},
         {"lines", line_rows},
         {"issuer",
@@ -338,6 +339,8 @@ Result<InvoiceRecord> build_record(sqlite3* db, std::int64_t document_id, const 
           {"exemption", exemption}}},
         {"description", description_of(lines.value())},
     };
+    // The mode the record is made in stays with it: its tax QR keeps that mode's address.
+    if (const auto keeping = snapshot_keeping(TRY(read_record_mode(db)))) snapshot["keeping"] = *keeping;
     record.snapshot = snapshot.dump(-1, ' ', false, Json::error_handler_t::replace);
     return record;
 }

@@ -1,6 +1,7 @@
 #include "services/verifiable/record_store.hpp"
 
 #include "services/verifiable/chain_anchor.hpp"
+#include "services/verifiable/record_mode.hpp"
 #include "services/verifiable/verify_records.hpp"
 #include "store/statement.hpp"
 
@@ -147,7 +148,7 @@ nlohmann::ordered_json record_to_json(const InvoiceRecord& record) {
     std::string qr;
     if (c.kind == RecordKind::Alta) {
         auto address =
-            qr_url(QrService::KeepsRecords, {c.issuer_tax_id, c.number, c.issue_date, c.grand_total});
+            qr_url(qr_service_of(record.snapshot), {c.issuer_tax_id, c.number, c.issue_date, c.grand_total});
         if (address) qr = address.value();
     }
     return {

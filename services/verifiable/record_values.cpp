@@ -26,6 +26,7 @@ int to_int(std::string_view digits) {
 }
 
 constexpr const char* kSendsRecordsBase = "https://www2.agenciatributaria.gob.es/wlpl/TIKE-CONT/ValidarQR";
+constexpr const char* kSendsRecordsTestBase = "https://prewww2.aeat.es/wlpl/TIKE-CONT/ValidarQR";
 constexpr const char* kKeepsRecordsBase =
     "https://www2.agenciatributaria.gob.es/wlpl/TIKE-CONT/ValidarQRNoVerifactu";
 
@@ -156,7 +157,9 @@ Result<std::string> qr_url(QrService service, const QrValues& values) {
         {"numserie", &values.number},
         {"fecha", &values.issue_date},
         {"importe", &values.grand_total}};
-    std::string url = service == QrService::SendsRecords ? kSendsRecordsBase : kKeepsRecordsBase;
+    std::string url = service == QrService::SendsRecords       ? kSendsRecordsBase
+                      : service == QrService::SendsRecordsTest ? kSendsRecordsTestBase
+                                                               : kKeepsRecordsBase;
     char separator = '?';
     for (const auto& [name, value] : parameters) {
         if (value->empty() || !printable_ascii(*value)) {

@@ -53,8 +53,9 @@ std::optional<std::chrono::sys_seconds> parse_timestamp(std::string_view text);
 
 // The tax QR printed at the top of an issued invoice lets the client check it with the agency. Its
 // address names one of the agency's two checking services: the one for systems that send every
-// record to the agency as it is made, or the one for systems that keep them and send on request.
-enum class QrService { SendsRecords, KeepsRecords };
+// record to the agency as it is made, or the one for systems that keep them and send on request. A
+// record sent to the agency's test environment points to that environment's check.
+enum class QrService { SendsRecords, SendsRecordsTest, KeepsRecords };
 
 // The values of the invoice's alta, in their literal forms.
 struct QrValues {

@@ -159,6 +159,24 @@ protected:
             {"read_einvoice",
              {{"sourcePath", quoted((temp_.path() / "logo.png").string())}},
              {{"sourcePath", Kind::text}}},
+            // A path that names no file is refused before anything is read: the call itself is sound.
+            {"inspect_certificate",
+             {{"path", quoted((temp_.path() / "none.p12").string())}, {"password", quoted("x")}},
+             {{"path", Kind::text}, {"password", Kind::text}}},
+            {"import_certificate",
+             {{"path", quoted((temp_.path() / "none.p12").string())},
+              {"password", quoted("x")},
+              {"representative", "false"}},
+             {{"path", Kind::text}, {"password", Kind::text}, {"representative", Kind::flag}}},
+            {"describe_certificate", {}, {}},
+            // Without a kept certificate the password is refused as such.
+            {"unlock_certificate", {{"password", quoted("x")}}, {{"password", Kind::text}}},
+            {"remove_certificate", {}, {}},
+            {"get_record_mode", {}, {}},
+            // Keeping the records here, as they are: a sound call that writes the mode's row.
+            {"set_record_mode",
+             {{"mode", quoted("local")}, {"environment", quoted("test")}},
+             {{"mode", Kind::text}, {"environment", Kind::text}}},
             // A period without records writes nothing, whatever the path.
             {"export_invoice_records",
              {{"from", quoted("2025-01-01")},

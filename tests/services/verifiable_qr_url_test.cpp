@@ -17,6 +17,10 @@ TEST(QrUrl, EncodesThePublishedExampleAsTheAgencyDoes) {
         qr_url(QrService::KeepsRecords, example).value(),
         std::string(kBase) +
             "ValidarQRNoVerifactu?nif=89890001K&numserie=12345678%26G33&fecha=01-01-2024&importe=241.4");
+    // The agency's test environment has a check of its own.
+    EXPECT_EQ(qr_url(QrService::SendsRecordsTest, example).value(),
+              "https://prewww2.aeat.es/wlpl/TIKE-CONT/"
+              "ValidarQR?nif=89890001K&numserie=12345678%26G33&fecha=01-01-2024&importe=241.4");
 }
 
 TEST(QrUrl, EncodesSlashesAndSpacesInTheNumber) {
