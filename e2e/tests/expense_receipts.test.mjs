@@ -25,11 +25,15 @@ async function openTheExpense(driver, sectionLabel) {
   await click(driver, By.css("main tbody tr[data-expense-id] button"));
 }
 
-const receiptNamed = (driver, name) =>
-  driver.wait(
+/** The receipt's row in the list, scrolled into the middle of the window. */
+async function receiptNamed(driver, name) {
+  const row = await driver.wait(
     until.elementLocated(By.xpath(`//ul//li[.//span[normalize-space()='${name}']]`)),
     WAIT_MS,
   );
+  await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", row);
+  return row;
+}
 
 restartTest(
   "a receipt attached through the file dialog is stored beside the data and listed after a restart",
