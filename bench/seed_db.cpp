@@ -1,12 +1,15 @@
 // A reproducible database at the size of a real business, for the benchmarks.
 //
-//   seed-db CONFIG_DIR DOCUMENTS LINES CLIENTS
+//   seed-db CONFIG_DIR DOCUMENTS LINES CLIENTS [EXPENSES SUPPLIERS]
 //
 // Creates CONFIG_DIR/app_data.db through the program's own SQL service (so it holds every migration
 // the program knows), then fills it in one transaction from a fixed seed: CLIENTS clients, DOCUMENTS
 // documents spread over ten years (invoices and quotes, every status), LINES lines in all. Two
 // documents are always there, as the latest two in list order: the invoice "F-BENCH-300" with 300
-// lines and the invoice "F-BENCH-200" with 200 lines. Prints what it wrote as one JSON line.
+// lines and the invoice "F-BENCH-200" with 200 lines. EXPENSES expenses of SUPPLIERS suppliers (none
+// when left out) follow over the same ten years, one or two lines each at the usual VAT rates, every
+// category, a professional's withholding on one in ten; the latest in list order is the supplier
+// invoice "G-BENCH-LAST". Prints what it wrote as one JSON line.
 #include <sqlite3.h>
 
 #include <array>
@@ -87,11 +90,15 @@ struct Counts {
     long documents;
     long lines;
     long clients;
+    long expenses;
+    long suppliers;
 };
 
 Counts parse(int argc, char** argv) {
-    if (argc != 5) die("usage: seed-db CONFIG_DIR DOCUMENTS LINES CLIENTS");
-    const Counts counts{std::atol(argv[2]), std::atol(argv[3]), std::atol(argv[4])};
+    if (argc != 5 && argc != 7) die("usage: seed-db CONFIG_DIR DOCUMENTS LINES CLIENTS [EXPENSES SUPPLIERS]");
+    const Counts counts{std::atol(argv[2]), std::atol(argv[3]), std::atol(argv[4]),
+                        argc == 7 ? std::atol(argv[5]) : 0, argc == 7 ? std::atol(argv[6]) : 0};
+    if (counts.expenses > 0 && counts.suppliers < 1) die("expenses need at least one supplier");
     if (counts.documents < 2 || counts.clients < 1)
         die("at least two documents and one client (the two long invoices are always written)");
     if (counts.lines < kLongLines + kSaveLines + (counts.documents - 2))
@@ -189,11 +196,73 @@ public:
         }
     }
 
+    void supplier(long index) {
+        const std::string name = std::string(kSupplierTrades[rng_() % kSupplierTrades.size()]) + " " +
+                                 kSurnames[rng_() % kSurnames.size()] + " " + std::to_string(index);
+        char tax_id[16];
+        std::snprintf(tax_id, sizeof tax_id, "A%08ld", 20000000 + index * 6997 % 79999999);
+        bind_text(supplier_.get(), 1, name);
+        bind_text(supplier_.get(), 2, tax_id);
+        bind_text(supplier_.get(), 3, "facturas" + std::to_string(index) + "@example.com");
+        step_done(db_, supplier_.get());
+    }
+
+    // One expense of `supplier_id` issued `offset` days in; `number` empty takes the next "G-" number.
+    void expense(long supplier_id, int offset, const std::string& number) {
+        const bool professional = rng_() % 10 == 0;
+        const auto category =
+            professional ? "professional_services" : kCategories[rng_() % kCategories.size()];
+        bind_text(expense_.get(), 1, number.empty() ? "G-" + std::to_string(++next_expense_) : number);
+        sqlite3_bind_int64(expense_.get(), 2, supplier_id);
+        bind_text(expense_.get(), 3, day(offset));
+        bind_text(expense_.get(), 4, day(offset + static_cast<int>(rng_() % 5)));
+        bind_text(expense_.get(), 5, category);
+        bind_text(expense_.get(), 6, std::string(kConcepts[rng_() % kConcepts.size()]));
+        sqlite3_bind_double(expense_.get(), 7, professional ? 15 : 0);
+        step_done(db_, expense_.get());
+        const sqlite3_int64 id = sqlite3_last_insert_rowid(db_);
+        const int lines = rng_() % 4 == 0 ? 2 : 1;
+        long base_sum = 0;
+        for (int i = 0; i < lines; ++i) {
+            const long base = static_cast<long>(rng_() % 50000) + 500;
+            const int rate = kExpenseRates[rng_() % kExpenseRates.size()];
+            base_sum += base;
+            sqlite3_bind_int64(expense_line_.get(), 1, id);
+            sqlite3_bind_int(expense_line_.get(), 2, i);
+            sqlite3_bind_int64(expense_line_.get(), 3, base);
+            sqlite3_bind_int(expense_line_.get(), 4, rate);
+            sqlite3_bind_int64(expense_line_.get(), 5, std::lround(static_cast<double>(base) * rate / 100.0));
+            sqlite3_bind_int(expense_line_.get(), 6, rng_() % 8 == 0 ? 50 : 100);
+            step_done(db_, expense_line_.get());
+        }
+        if (professional) {
+            sqlite3_bind_int64(withholding_.get(), 1, std::lround(static_cast<double>(base_sum) * 0.15));
+            sqlite3_bind_int64(withholding_.get(), 2, id);
+            step_done(db_, withholding_.get());
+        }
+    }
+
     std::mt19937_64& rng() { return rng_; }
 
 private:
+    static constexpr std::array kSupplierTrades = {"Suministros", "Papelería", "Telefonía", "Gestoría",
+                                                   "Transportes", "Seguros",   "Imprenta",  "Informática"};
+    static constexpr std::array kCategories = {"purchases",   "rent",   "repairs",  "supplies",  "insurance",
+                                               "advertising", "travel", "training", "bank_fees", "other"};
+    static constexpr std::array kExpenseRates = {21, 21, 21, 10, 4, 0};
+
     sqlite3* db_;
     Statement client_, document_, item_;
+    Statement supplier_{prepare(db_, "INSERT INTO suppliers (name, tax_id, email) VALUES (?1, ?2, ?3)")};
+    Statement expense_{
+        prepare(db_,
+                "INSERT INTO expenses (invoice_number, supplier_id, issue_date, registered_date, "
+                "category, concept, irpf_rate) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")};
+    Statement expense_line_{prepare(db_,
+                                    "INSERT INTO expense_lines (expense_id, position, base_cents, vat_rate, "
+                                    "vat_cents, deductible) VALUES (?1, ?2, ?3, ?4, ?5, ?6)")};
+    Statement withholding_{prepare(db_, "UPDATE expenses SET irpf_cents = ?1 WHERE id = ?2")};
+    long next_expense_ = 0;
     std::mt19937_64 rng_{14};
     long next_[2] = {0, 0};
 };
@@ -237,9 +306,18 @@ int main(int argc, char** argv) {
     }
     writer.document("invoice", "F-BENCH-200", 1, kDays, kSaveLines);
     writer.document("invoice", "F-BENCH-300", 1, kDays + 1, kLongLines);
+
+    for (long i = 1; i <= counts.suppliers; ++i) writer.supplier(i);
+    for (long i = 0; i + 1 < counts.expenses; ++i) {
+        const long supplier =
+            static_cast<long>(writer.rng()() % static_cast<unsigned long>(counts.suppliers)) + 1;
+        writer.expense(supplier, static_cast<int>(i * kDays / counts.expenses), "");
+    }
+    if (counts.expenses > 0) writer.expense(1, kDays + 1, "G-BENCH-LAST");
     check(db.get(), sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr));
 
-    std::printf("{\"documents\": %ld, \"lines\": %ld, \"clients\": %ld}\n", counts.documents, counts.lines,
-                counts.clients);
+    std::printf(
+        "{\"documents\": %ld, \"lines\": %ld, \"clients\": %ld, \"expenses\": %ld, \"suppliers\": %ld}\n",
+        counts.documents, counts.lines, counts.clients, counts.expenses, counts.suppliers);
     return 0;
 }

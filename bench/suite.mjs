@@ -6,8 +6,10 @@
 //   P1 launch → dashboard drawn, against a blank page in a window of the same libraries
 //   P2 memory (PSS of the window and its web processes) after that, against the same blank window
 //   P3 a host command and a one-row select through the bridge, against its cheapest round trip
-//   P4 the screens with 50,000 documents (500,000 lines, 5,000 clients), against the same screens
-//      with 50 documents; and the memory with the documents list open against the dashboard's
+//   P4 the screens with 50,000 documents (500,000 lines, 5,000 clients) and 50,000 expenses (2,000
+//      suppliers), against the same screens with 50 of each: the documents and expenses lists, their
+//      searches, the quarter's Modelo 303; and the memory with the documents list open against the
+//      dashboard's
 //   P5 the PDF export of a 60-line invoice, against WebKit's own print-to-PDF of the same page
 //   P6 the executable's size and the Brotli size of the scripts loaded at start
 //   P7 a backup and a restore of the 50,000-document database, against a plain `VACUUM INTO` of it
@@ -29,7 +31,7 @@ import { fileURLToPath } from "node:url";
 import { startWindow, stopWindow } from "./lib/windows.mjs";
 import { measureExport } from "./lib/export.mjs";
 import { measureRoundTrips } from "./lib/roundTrips.mjs";
-import { measureAtSize, SEARCH_WORD } from "./lib/sizeRuns.mjs";
+import { EXPENSE_SEARCH_WORD, measureAtSize, SEARCH_WORD } from "./lib/sizeRuns.mjs";
 import { sizes } from "./lib/sizes.mjs";
 import { measureStartup } from "./lib/startup.mjs";
 import { firstScreenDrawnAt } from "./lib/startup.mjs";
@@ -43,18 +45,26 @@ const RUNS = Math.max(5, Number(process.env.BENCH_RUNS ?? 5));
 const ONLY = process.env.BENCH_ONLY?.split(",");
 const wanted = (id) => !ONLY || ONLY.includes(id);
 const SCREENS = process.env.BENCH_SCREENS?.split(",");
-const LARGE = { documents: 50_000, lines: 500_000, clients: 5_000 };
-const SMALL = { documents: 50, lines: 1_000, clients: 5 };
+const LARGE = {
+  documents: 50_000,
+  lines: 500_000,
+  clients: 5_000,
+  expenses: 50_000,
+  suppliers: 2_000,
+};
+const SMALL = { documents: 50, lines: 1_000, clients: 5, expenses: 50, suppliers: 5 };
 const work = mkdtempSync(path.join(tmpdir(), "tallio-bench-"));
 const began = Date.now();
 
-function seed(name, { documents, lines, clients }) {
+function seed(name, { documents, lines, clients, expenses, suppliers }) {
   const folder = path.join(work, name);
   execFileSync(path.join(binDir, "seed-db"), [
     folder,
     String(documents),
     String(lines),
     String(clients),
+    String(expenses),
+    String(suppliers),
   ]);
   return path.join(folder, "app_data.db");
 }
@@ -149,10 +159,10 @@ try {
     dist: process.env.BENCH_UI_DIST ?? path.join(repo, "ui", "dist"),
   });
 
-  const screen = (id, key, what, goalMs) =>
+  const screen = (id, key, what, goalMs, sizes = "50,000 vs 50 docs") =>
     row({
       id,
-      what: `${what} (50,000 vs 50 docs)`,
+      what: `${what} (${sizes})`,
       measured: atLarge.times[key],
       baseline: atSmall.times[key],
       goal: goalMs === undefined ? undefined : { value: goalMs },
@@ -200,6 +210,16 @@ try {
     screen("P4", "openLongAll", "  same click → all 300 lines in the page"),
     screen("P4", "keystroke", "keystroke in it (React done, laid out)", 16),
     screen("P4", "save", "save a 200-line document → notice", 150),
+    // The expenses at the documents list's budgets: 50,000 expenses against 50.
+    screen("P4", "expenses", "expenses list drawn", 400, "50,000 vs 50 expenses"),
+    screen(
+      "P4",
+      "expenseSearch",
+      `expense search, per keystroke of "${EXPENSE_SEARCH_WORD}"`,
+      100,
+      "50,000 vs 50 expenses",
+    ),
+    screen("P4", "vatReturn", "Modelo 303 of a quarter drawn", 400, "50,000 vs 50 expenses"),
     row({
       id: "P4",
       what: "PSS with the list open vs dashboard (50,000 docs)",

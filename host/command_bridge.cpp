@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "host/bridge_script.hpp"
+#include "host/desktop_opener.hpp"
 #include "host/gobject_ptr.hpp"
 #include "host/headless/bridge_call.hpp"
 #include "host/main_thread.hpp"
@@ -90,6 +91,19 @@ void CommandBridge::serve(WebKitUserContentManager* content, JSCValue* message, 
     if (call->command == "set_locale_pref" && call->args.is_object() && call->args.contains("locale") &&
         call->args["locale"].is_string())
         language = call->args["locale"].get<std::string>();
+    // A receipt's file, found on a lane, is handed to the desktop's viewer here, on the main thread.
+    if (call->command == "open_receipt") {
+        return run_service(reply, [&](std::uint64_t id) {
+            host_lanes_.run(std::move(call->command), std::move(call->args), [this, id](Reply found) {
+                post_to_main_thread([this, id, found = std::move(found)] {
+                    if (!found) return answer_parked(id, found);
+                    const auto path = json::parse(found.value().text, nullptr, false).value("path", "");
+                    open_with_desktop(GTK_WIDGET(view_), path,
+                                      [this, id](Reply opened) { answer_parked(id, opened); });
+                });
+            });
+        });
+    }
     run_service(reply, [&](std::uint64_t id) {
         host_lanes_.run(std::move(call->command), std::move(call->args), [this, id, language](Reply answer) {
             if (language && answer) {

@@ -28,6 +28,10 @@ constexpr auto kLanes = std::to_array<LaneOf>({
     {"get_record_sending", Lane::quick},
     // The installation number is a small file of its own, made once.
     {"get_about_info", Lane::quick},
+    {"list_receipts", Lane::quick},
+    {"open_receipt", Lane::quick},
+    // Reads a chosen file (at most 15 MB) and looks up its seller among the suppliers.
+    {"read_einvoice", Lane::quick},
     {"save_company_settings", Lane::write},
     {"copy_logo_to_assets", Lane::write},
     {"set_locale_pref", Lane::write},
@@ -36,6 +40,9 @@ constexpr auto kLanes = std::to_array<LaneOf>({
     {"issue_invoice", Lane::write},
     {"cancel_invoice", Lane::write},
     {"correct_record_sending", Lane::write},
+    // Reads the chosen file whole (at most 15 MB), stores it and links it.
+    {"attach_receipt", Lane::write},
+    {"detach_receipt", Lane::write},
     // The certificate's commands read a small file and may wait for the desktop's keyring.
     {"inspect_certificate", Lane::write},
     {"import_certificate", Lane::write},
@@ -52,6 +59,8 @@ constexpr auto kLanes = std::to_array<LaneOf>({
     {"export_einvoice", Lane::records},
     {"write_file_base64", Lane::files},
     {"write_file_bytes", Lane::files},
+    // Reads a chosen file whole (at most 15 MB); no database.
+    {"check_receipt", Lane::files},
     {"restore_backup", Lane::restore},
 });
 

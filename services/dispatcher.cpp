@@ -14,6 +14,8 @@
 #include "services/certificate/certificate_commands.hpp"
 #include "services/contrast/contrast_commands.hpp"
 #include "services/einvoice/einvoice_commands.hpp"
+#include "services/expenses/einvoice_commands.hpp"
+#include "services/expenses/receipt_commands.hpp"
 #include "services/locale/locale_commands.hpp"
 #include "services/page_files/page_files_commands.hpp"
 #include "services/settings/settings_commands.hpp"
@@ -103,6 +105,12 @@ constexpr auto kCommands = std::to_array<std::pair<std::string_view, Handler>>({
     {"export_einvoice", einvoice::export_einvoice_command},
     {"check_record_signatures", verifiable::check_record_signatures_command},
     {"get_about_info", about::get_about_info_command},
+    {"check_receipt", expenses::check_receipt_command},
+    {"attach_receipt", expenses::attach_receipt_command},
+    {"list_receipts", expenses::list_receipts_command},
+    {"detach_receipt", expenses::detach_receipt_command},
+    {"open_receipt", expenses::open_receipt_command},
+    {"read_einvoice", expenses::read_einvoice_command},
     {"get_record_mode", get_record_mode_command},
     {"set_record_mode", set_record_mode_command},
 });

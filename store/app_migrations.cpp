@@ -29,7 +29,8 @@ MigrationTable app_migrations() {
           Migration{18, "signed_records_and_event_log", std::string(kSignedRecords) + std::string(kEventLog),
                     MigrationKind::forward},
           Migration{19, "payments", std::string(kPaymentsSchema), MigrationKind::forward},
-          Migration{20, "recurring_invoices", std::string(kRecurringSchema), MigrationKind::forward}}}};
+          Migration{20, "recurring_invoices", std::string(kRecurringSchema), MigrationKind::forward},
+          Migration{21, "expense_receipts", std::string(kExpenseReceipts), MigrationKind::forward}}}};
 }
 
 }  // namespace tallio::store

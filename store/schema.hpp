@@ -78,4 +78,8 @@ extern const std::string_view kPaymentsSchema;
 // in order (store/recurring.sql).
 extern const std::string_view kRecurringSchema;
 
+// The step of the receipts linked to expenses, whose files lie beside the database named by their
+// SHA-256 (store/expense_receipts.sql).
+extern const std::string_view kExpenseReceipts;
+
 }  // namespace tallio::store

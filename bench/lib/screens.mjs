@@ -66,6 +66,9 @@ const PRELUDE = `
       return inputs.length === args.longLines || inputs[inputs.length - 1].getBoundingClientRect().top >= innerHeight;
     },
     editor: () => !busy() && conceptInputs().length > 0,
+    expenses: () => !busy() && document.querySelector("main tbody tr[data-expense-id]")?.textContent.includes(args.latestExpense),
+    reports: () => !busy() && [...document.querySelectorAll("main label")].some((label) => label.textContent.trim() === "Periodo"),
+    vatReturn: () => !busy() && [...document.querySelectorAll("main h2")].some((heading) => heading.textContent === "Modelo 303"),
   };
   const go = async (label, screen, ms) => {
     sidebar(label).click();
@@ -91,6 +94,23 @@ const STEPS = {
   clientsDrawn: `
     await go("Resumen", "dashboard", args.prepareMs);
     return timed(() => sidebar("Clientes").click(), screens.clients, args.timeoutMs, "client list");`,
+  expensesDrawn: `
+    await go("Resumen", "dashboard", args.prepareMs);
+    return timed(() => sidebar("Gastos").click(), screens.expenses, args.timeoutMs, "expenses list");`,
+  // The 303 of the newest expense's quarter (its year chosen first), from the choice of the quarter.
+  vatReturn: `
+    await go("Resumen", "dashboard", args.prepareMs);
+    await go("Informes", "reports", args.prepareMs);
+    const control = (name) =>
+      [...document.querySelectorAll("main label")].find((label) => label.textContent.trim() === name)?.control;
+    const choose = (select, value) => {
+      const setter = Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, "value").set;
+      setter.call(select, value);
+      select.dispatchEvent(new Event("change", { bubbles: true }));
+    };
+    choose(control("Año"), args.expenseYear);
+    await waitFor(() => !busy(), args.prepareMs, "the year's reports");
+    return timed(() => choose(control("Periodo"), args.expenseQuarter), screens.vatReturn, args.timeoutMs, "VAT return");`,
   // Two times from the same click: the document's top drawn (the window filled with its first
   // lines) and every line in the page.
   openLong: `
@@ -140,7 +160,7 @@ const STEPS = {
   // that changed the list.
   search: `
     const field = [...document.querySelectorAll("main label")].find(
-      (label) => label.textContent.trim() === "Buscar documentos",
+      (label) => label.textContent.trim() === (args.searchField ?? "Buscar documentos"),
     )?.control;
     if (!field) return null;
     const times = [];
@@ -158,7 +178,7 @@ const STEPS = {
     }
     if (times.length === 0) throw new Error("no keystroke changed the list");
     typeInto(field, "");
-    await waitFor(() => !busy() && rowOf(args.latest), args.prepareMs, "the whole list again");
+    await waitFor(() => !busy() && rowOf(args.searchLatest ?? args.latest), args.prepareMs, "the whole list again");
     times.sort((a, b) => a - b);
     return times[Math.floor(times.length / 2)];`,
 };

@@ -10,6 +10,7 @@ const TIMEOUT_MS = 15_000;
 const PREPARE_MS = 15_000;
 const SLOW_MS = 10_000;
 export const SEARCH_WORD = "garc";
+export const EXPENSE_SEARCH_WORD = "pape";
 
 async function firstClientName(driver) {
   await invokeInPage(driver, "plugin:sql|load", { db: "sqlite:app_data.db" });
@@ -33,6 +34,10 @@ export async function measureAtSize({ database, runs, longLines = 300, screens }
     longLines,
     word: SEARCH_WORD,
     firstClient: await firstClientName(app.driver),
+    latestExpense: "G-BENCH-LAST",
+    // The newest expense's quarter: seed-db's last day, 2025-12-30.
+    expenseYear: "2025",
+    expenseQuarter: "4",
     timeoutMs: TIMEOUT_MS,
     prepareMs: PREPARE_MS,
   };
@@ -46,7 +51,7 @@ export async function measureAtSize({ database, runs, longLines = 300, screens }
     await firstScreenDrawnAt(app.driver, 120_000);
   };
   // Runs `prepare` (untimed) then `name`, `runs` times; false when the screen could not be reached.
-  const measure = async (key, name, prepare) => {
+  const measure = async (key, name, prepare, extra = {}) => {
     if (!wanted(key)) return true;
     times[key] = [];
     for (let i = 0; i < runs; i++) {
@@ -58,7 +63,7 @@ export async function measureAtSize({ database, runs, longLines = 300, screens }
           return false;
         }
       }
-      const answer = await step(app.driver, name, args);
+      const answer = await step(app.driver, name, { ...args, ...extra });
       if (answer.error) {
         notes[key] = answer.error;
         if (answer.stuck) await restart();
@@ -104,6 +109,13 @@ export async function measureAtSize({ database, runs, longLines = 300, screens }
         notes[key] = "not reached: the documents list was not drawn";
       }
     }
+    if (await measure("expenses", "expensesDrawn"))
+      await measure("expenseSearch", "search", undefined, {
+        searchField: "Buscar gastos",
+        searchLatest: "G-BENCH-LAST",
+        word: EXPENSE_SEARCH_WORD,
+      });
+    await measure("vatReturn", "vatReturn");
   } finally {
     await stopWindow(app, { stuck: true });
   }

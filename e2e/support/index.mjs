@@ -11,6 +11,7 @@ export {
 export { invokeInPage, selectInPage, fetchInPage, loadImageInPage, assetUrl } from "./page.mjs";
 export { answerSaveDialog, answerOpenDialog, cancelDialog, findDialog } from "./dialogs.mjs";
 export { virtualDisplay } from "./display.mjs";
+export { restartTest } from "./restart.mjs";
 export { makeDirs, removeDirs, folderEnv, APP_ID } from "./dirs.mjs";
 export { PNG_2X2, JPEG_2X2 } from "./fixtures.mjs";
 export { openSection, sidebarLabels } from "./shell.mjs";

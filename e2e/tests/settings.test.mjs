@@ -1,8 +1,6 @@
 import assert from "node:assert/strict";
-import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
-import { test } from "node:test";
 import { By, Key, until } from "selenium-webdriver";
 
 import {
@@ -12,6 +10,7 @@ import {
   saveScreenshot,
   startApp,
   openSection,
+  restartTest,
   sidebarLabels,
 } from "../support/index.mjs";
 
@@ -62,47 +61,6 @@ async function actAndSeeNotice(driver, text, act) {
       ),
     WAIT_MS,
   );
-}
-
-/**
- * Runs `first` on a fresh app, ends it, then runs `second` on a new start of the program with the
- * folders the first run left behind.
- */
-function restartTest(name, first, second) {
-  return test(name, { timeout: 180000 }, async () => {
-    const kept = mkdtempSync(path.join(tmpdir(), "tallio-kept-"));
-    try {
-      const before = await startApp();
-      try {
-        await first(before);
-        // Ending the session closes the window, so the program ends before its folders are copied.
-        await before.driver.quit().catch(() => {});
-        cpSync(before.dirs.dataHome, path.join(kept, "data"), { recursive: true });
-        cpSync(before.dirs.configHome, path.join(kept, "config"), { recursive: true });
-      } catch (error) {
-        await saveScreenshot(before, `${name} (first run)`).catch(() => {});
-        throw error;
-      } finally {
-        await before.quit();
-      }
-      const after = await startApp({
-        prepare: (dirs) => {
-          cpSync(path.join(kept, "data"), dirs.dataHome, { recursive: true });
-          cpSync(path.join(kept, "config"), dirs.configHome, { recursive: true });
-        },
-      });
-      try {
-        await second(after);
-      } catch (error) {
-        await saveScreenshot(after, `${name} (after restart)`).catch(() => {});
-        throw error;
-      } finally {
-        await after.quit();
-      }
-    } finally {
-      rmSync(kept, { recursive: true, force: true });
-    }
-  });
 }
 
 restartTest(

@@ -5,8 +5,10 @@
 #include <utility>
 
 #include "services/backup/backup_places.hpp"
+#include "services/backup/carried_receipts.hpp"
 #include "services/backup/durable_files.hpp"
 #include "services/backup/row_copy.hpp"
+#include "services/expenses/receipts.hpp"
 #include "services/settings/logo.hpp"
 #include "store/connection.hpp"
 #include "store/migrations.hpp"
@@ -128,6 +130,7 @@ bool is_image(std::string_view bytes) {
 
 std::uintmax_t largest_carried_file(std::string_view name) {
     if (name == kStoredLogoPath) return kLargestLogoBytes;
+    if (receipt_of_entry(name)) return expenses::kLargestReceiptBytes;
     return kMegabyte;
 }
 
@@ -138,7 +141,7 @@ Status check_carried_files(sqlite3* offered) {
     const auto kept = kept_files(BackupPlaces{});
     while (TRY(rows.step())) {
         const std::string name = rows.column_text(0);
-        bool known = false;
+        bool known = receipt_of_entry(name).has_value();
         for (const auto& file : kept) known = known || file.entry == name;
         if (!known) return fail("the backup carries a file this version does not keep: " + name);
         if (rows.column_text(1) != "blob") return fail("the backup's " + name + " is not stored as a file");

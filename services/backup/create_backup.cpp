@@ -6,6 +6,7 @@
 #include "base/file_io.hpp"
 #include "services/app_data.hpp"
 #include "services/backup/backup_db.hpp"
+#include "services/backup/carried_receipts.hpp"
 #include "services/backup/durable_files.hpp"
 #include "store/statement.hpp"
 
@@ -44,6 +45,8 @@ Result<std::optional<BackupSummary>> write_backup(const BackupPlaces& places, co
         auto files = TRY(files_to_keep(places));
         {
             auto copy = TRY(copy_database(places.database, partial));
+            // The receipts the copy links to, read after it: a receipt is stored before its link.
+            TRY(add_receipt_files(places, copy.get(), files));
             auto fingerprint = TRY(data_fingerprint(copy.get(), files));
             if (wanted && !wanted(fingerprint)) return std::optional<BackupSummary>();
             TRY(seal_backup(copy.get(), kind, rfc3339_utc(now), files, fingerprint));

@@ -7,6 +7,7 @@
 #include "base/file_io.hpp"
 #include "services/backup/backup_db.hpp"
 #include "services/backup/backup_import.hpp"
+#include "services/backup/carried_receipts.hpp"
 #include "services/backup/carry_records.hpp"
 #include "services/backup/durable_files.hpp"
 #include "store/connection.hpp"
@@ -39,6 +40,7 @@ void remove_staged(const BackupPlaces& places) {
         std::error_code ignored;
         fs::remove(staged(kept.path), ignored);
     }
+    remove_staged_receipts(places);
 }
 
 const StoredFile* find_file(const std::vector<StoredFile>& files, std::string_view name) {
@@ -72,7 +74,8 @@ Status copy_offered(const fs::path& source, const fs::path& copy) {
 // (backup_import.hpp), opens it as the program will, and writes the files the backup carries beside
 // their targets. Returns the journal that puts them in place: the database is always replaced; a kept
 // file is replaced when the backup carries it, and otherwise kept or removed as kept_files says
-// (config.json and display.json stay, the logo goes).
+// (config.json and display.json stay, the logo goes); the receipts it carries are added beside those
+// already in place, which are the same bytes under the same names.
 Result<json> stage_files(const BackupPlaces& places, std::int64_t version, bool carry_records,
                          const RestoreObserver& observe) {
     std::vector<StoredFile> files;
@@ -106,6 +109,7 @@ Result<json> stage_files(const BackupPlaces& places, std::int64_t version, bool 
         }
         journal[key] = "replace";
     }
+    TRY(stage_receipts(places, files, journal));
     return journal;
 }
 
@@ -123,6 +127,7 @@ Status apply_journal(const BackupPlaces& places, const json& journal) {
         return rename_durably(staged(target), target);
     };
     if (journal.value("database", "") == "replace") TRY(put(places.database, true));
+    TRY(apply_receipts(places, journal));
     // A journal written before a file was kept has no member for it: that file stays as it is.
     for (const auto& kept : kept_files(places)) {
         const std::string action = journal.value(std::string(kept.journal_key), "");

@@ -122,6 +122,7 @@ TEST_F(Lanes, ReadsQuickCommandsAndLongWorkAnswerWhileWritesWaitForTheLockInOrde
         {"get_invoice_records", {{"documentId", 1}}, R"({"alta":null,"anulacion":null})"},
         {"verify_invoice_records", json::object(), nullptr},
         {"get_about_info", json::object(), nullptr},
+        {"list_receipts", {{"expenseId", 1}}, "[]"},
         {"write_file_bytes", {{"path", (temp_.path() / "out.bin").string()}, {"contents", {1, 2}}}, "null"},
         {"create_backup", json::object(), nullptr},
     };
@@ -247,14 +248,24 @@ TEST_F(Lanes, CommandsWaitForTheStartAndFailWithItsFailure) {
 
 TEST(LaneOf, WritesLongWorkAndTheRestoreHaveLanesOfTheirOwn) {
     const std::pair<const char*, Lane> cases[] = {
-        {"get_locale_pref", Lane::quick},          {"get_company_settings", Lane::quick},
-        {"set_contrast_pref", Lane::quick},        {"save_company_settings", Lane::write},
-        {"set_locale_pref", Lane::write},          {"issue_invoice", Lane::write},
-        {"create_backup", Lane::backup},           {"inspect_backup", Lane::backup},
-        {"verify_invoice_records", Lane::records}, {"export_invoice_records", Lane::records},
-        {"export_einvoice", Lane::records},        {"write_file_bytes", Lane::files},
-        {"restore_backup", Lane::restore},         {"check_record_signatures", Lane::records},
-        {"run_anomaly_checks", Lane::records},     {"no_such_command", Lane::quick},
+        {"get_locale_pref", Lane::quick},
+        {"get_company_settings", Lane::quick},
+        {"set_contrast_pref", Lane::quick},
+        {"save_company_settings", Lane::write},
+        {"set_locale_pref", Lane::write},
+        {"issue_invoice", Lane::write},
+        {"create_backup", Lane::backup},
+        {"inspect_backup", Lane::backup},
+        {"verify_invoice_records", Lane::records},
+        {"export_invoice_records", Lane::records},
+        {"export_einvoice", Lane::records},
+        {"write_file_bytes", Lane::files},
+        {"restore_backup", Lane::restore},
+        {"check_record_signatures", Lane::records},
+        {"run_anomaly_checks", Lane::records},
+        {"attach_receipt", Lane::write},
+        {"open_receipt", Lane::quick},
+        {"no_such_command", Lane::quick},
     };
     for (const auto& [command, lane] : cases) EXPECT_EQ(services::lane_of(command), lane) << command;
 }

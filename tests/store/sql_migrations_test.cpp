@@ -82,7 +82,7 @@ TEST_F(SqlMigrations, AVersionOneFileWithDataGainsThePaymentDetailsAndKeepsItsRo
         "5:verifiable_invoices 6:search_keys 7:index_receivables 8:issued_invoices 9:expenses "
         "10:index_expense_sums 11:chain_anchor 12:index_expense_registration 13:invoice_terms 14:catalogue "
         "15:record_mode 16:send_queue 17:client_public_administration 18:signed_records_and_event_log "
-        "19:payments 20:recurring_invoices");
+        "19:payments 20:recurring_invoices 21:expense_receipts");
     EXPECT_EQ(scalar(db.get(),
                      "SELECT count(*) || '|' || coalesce(iban, 'NULL') || '|' || "
                      "coalesce(payment_terms, 'NULL') FROM payment_details WHERE id = 1"),

@@ -23,8 +23,11 @@ import {
   type LineDraft,
 } from "./expenseDraft";
 import { CATEGORIES, VAT_RATES, type Category, type Supplier } from "./model";
+import { ReceiptsCard } from "./ReceiptsCard";
 import { SupplierDialog } from "./SupplierDialog";
-import { searchSuppliers } from "./suppliers";
+import { saveSupplier, searchSuppliers, type SupplierEdit } from "./suppliers";
+import type { ImportedExpense } from "./einvoiceImport";
+import { useReceiptEdits } from "./useReceiptEdits";
 import { LABEL_CLASS, LabelledField } from "../components/LabelledField";
 
 const LABEL = LABEL_CLASS.compact;
@@ -34,6 +37,8 @@ const BUTTON =
 export interface ExpenseEditorProps {
   /** The stored expense to change; null for a new one. */
   expenseId: number | null;
+  /** A new expense filled from a received e-invoice, to check and save. */
+  imported?: ImportedExpense;
   onClose: () => void;
 }
 
@@ -43,7 +48,7 @@ export interface ExpenseEditorProps {
  * may be set a cent apart for the supplier's rounding. Nothing is stored before "Guardar gasto";
  * "Cancelar" drops the edits.
  */
-export function ExpenseEditor({ expenseId, onClose }: ExpenseEditorProps) {
+export function ExpenseEditor({ expenseId, imported, onClose }: ExpenseEditorProps) {
   const { t, i18n } = useTranslation();
   const locale = formattingLocale(i18n.language);
   const decimalComma = (1.5).toLocaleString(locale).includes(",");
@@ -54,6 +59,10 @@ export function ExpenseEditor({ expenseId, onClose }: ExpenseEditorProps) {
   const [error, setError] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
   const [addingSupplier, setAddingSupplier] = useState(false);
+  const receipts = useReceiptEdits(expenseId, imported?.receipt ?? null);
+  const [newSupplier, setNewSupplier] = useState<SupplierEdit | null>(
+    imported?.newSupplier ?? null,
+  );
 
   useEffect(() => {
     Promise.all([searchSuppliers(""), expenseId === null ? null : getExpense(expenseId)]).then(
@@ -61,11 +70,12 @@ export function ExpenseEditor({ expenseId, onClose }: ExpenseEditorProps) {
         if (!mounted()) return;
         setSuppliers(choices);
         if (expenseId !== null && stored === null) setError(t("expenses.gone"));
-        else setDraft(stored ? draftFromExpense(stored, decimalComma) : emptyDraft(todayLocal()));
+        else if (stored) setDraft(draftFromExpense(stored, decimalComma));
+        else setDraft(imported?.draft ?? emptyDraft(todayLocal()));
       },
       (failure: unknown) => mounted() && setError(failureMessage(failure)),
     );
-  }, [expenseId, mounted, t, decimalComma]);
+  }, [expenseId, imported, mounted, t, decimalComma]);
 
   const describe = (problem: DraftProblem) =>
     t(problem.key, {
@@ -83,11 +93,32 @@ export function ExpenseEditor({ expenseId, onClose }: ExpenseEditorProps) {
     }
     setError(null);
     setSaving(true);
+    let savedId: number | null = null;
     try {
-      await saveExpense(read.expense);
+      let expense = read.expense;
+      if (newSupplier !== null && expense.supplier_id === null) {
+        // The imported invoice's seller: stored first, and chosen from then on.
+        const created = await saveSupplier(null, newSupplier);
+        if (mounted()) {
+          setNewSupplier(null);
+          setSuppliers((current) => [...current, created]);
+          setDraft((current) => current && { ...current, supplierId: created.id });
+        }
+        expense = { ...expense, supplier_id: created.id };
+      }
+      savedId = await saveExpense(expense);
+      await receipts.commit(savedId);
       if (mounted()) onClose();
     } catch (failure) {
       if (!mounted()) return;
+      if (savedId !== null) {
+        // The expense is stored; a second save changes it and stores the receipts still pending.
+        const stored = savedId;
+        setDraft((current) => current && { ...current, id: stored });
+        setError(t("expenses.receipts.not_stored", { message: failureMessage(failure) }));
+        setSaving(false);
+        return;
+      }
       setError(
         failure instanceof DuplicateInvoiceError
           ? t("expenses.duplicate", { number: failure.invoiceNumber })
@@ -170,14 +201,22 @@ export function ExpenseEditor({ expenseId, onClose }: ExpenseEditorProps) {
             <select
               id={`${id}-supplier`}
               className="field"
-              value={draft.supplierId ?? ""}
-              onChange={(event) =>
-                change({
-                  supplierId: event.target.value === "" ? null : Number(event.target.value),
-                })
-              }
+              value={draft.supplierId ?? (newSupplier !== null ? "new" : "")}
+              onChange={(event) => {
+                const value = event.target.value;
+                if (value !== "new") setNewSupplier(null);
+                change({ supplierId: value === "" || value === "new" ? null : Number(value) });
+              }}
             >
               <option value="">{t("expenses.no_supplier")}</option>
+              {newSupplier !== null && (
+                <option value="new">
+                  {t("expenses.import.new_supplier", {
+                    name: newSupplier.name,
+                    tax_id: newSupplier.tax_id,
+                  })}
+                </option>
+              )}
               {suppliers.map((supplier) => (
                 <option key={supplier.id} value={supplier.id}>
                   {supplier.tax_id ? `${supplier.name} · ${supplier.tax_id}` : supplier.name}
@@ -361,6 +400,7 @@ export function ExpenseEditor({ expenseId, onClose }: ExpenseEditorProps) {
           </dd>
         </dl>
       </Card>
+      <ReceiptsCard edits={receipts} locale={locale} />
       {addingSupplier && (
         <SupplierDialog
           supplier={null}

@@ -30,6 +30,7 @@ export const MIGRATIONS = [
   "client_public_administration.sql",
   "payments.sql",
   "recurring.sql",
+  "expense_receipts.sql",
 ].map((name) => readFileSync(resolve(import.meta.dirname, "../../../store", name), "utf8"));
 
 /**

@@ -497,6 +497,26 @@ export const en: Resources = {
     duplicate:
       "This supplier already has an expense with invoice number {{number}}. Nothing was saved.",
     gone: "This expense no longer exists: it was deleted while you edited it. Nothing was saved.",
+    import: {
+      action: "Import e-invoice…",
+      file_type: "E-invoices (UBL, Facturae)",
+      failed: "Could not import the invoice: {{message}}. Nothing was saved.",
+      new_supplier: "{{name}} · {{tax_id}} (new: created when saved)",
+    },
+    receipts: {
+      title: "Receipts",
+      hint: "PDFs, images (PNG, JPEG, WebP, GIF) or XML invoices up to 15 MB. They are kept with your data and included in backups.",
+      attach: "Attach receipt…",
+      file_type: "Receipts (PDF, images, XML)",
+      empty: "This expense has no receipts.",
+      pending: "Attached when saved",
+      open: "Open {{name}}",
+      remove: "Remove {{name}}",
+      refused: "Cannot attach it: {{message}}",
+      open_failed: "Could not open the receipt: {{message}}",
+      not_stored:
+        "The expense was saved, but not all its receipts: {{message}}. Press “Save expense” to try again.",
+    },
     categories: {
       purchases: "Purchases and supplies consumed",
       rent: "Rent",

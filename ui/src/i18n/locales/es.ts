@@ -502,6 +502,26 @@ export const es = {
     duplicate:
       "Ya hay un gasto de este proveedor con el número de factura {{number}}. No se ha guardado nada.",
     gone: "Este gasto ya no existe: se eliminó mientras lo editabas. No se ha guardado nada.",
+    import: {
+      action: "Importar factura electrónica…",
+      file_type: "Facturas electrónicas (UBL, Facturae)",
+      failed: "No se pudo importar la factura: {{message}}. No se ha guardado nada.",
+      new_supplier: "{{name}} · {{tax_id}} (nuevo: se creará al guardar)",
+    },
+    receipts: {
+      title: "Justificantes",
+      hint: "PDF, imágenes (PNG, JPEG, WebP, GIF) o facturas XML de hasta 15 MB. Se guardan junto a tus datos y entran en las copias de seguridad.",
+      attach: "Adjuntar justificante…",
+      file_type: "Justificantes (PDF, imágenes, XML)",
+      empty: "Este gasto no tiene justificantes.",
+      pending: "Se adjuntará al guardar",
+      open: "Abrir {{name}}",
+      remove: "Quitar {{name}}",
+      refused: "No se puede adjuntar: {{message}}",
+      open_failed: "No se pudo abrir el justificante: {{message}}",
+      not_stored:
+        "El gasto se guardó, pero no todos sus justificantes: {{message}}. Pulsa «Guardar gasto» para reintentarlo.",
+    },
     categories: {
       purchases: "Compras y consumos",
       rent: "Arrendamientos",

@@ -502,6 +502,26 @@ export const pt: Resources = {
     duplicate:
       "Este fornecedor já tem uma despesa com o número de fatura {{number}}. Nada foi guardado.",
     gone: "Esta despesa já não existe: foi eliminada enquanto a editava. Nada foi guardado.",
+    import: {
+      action: "Importar fatura eletrónica…",
+      file_type: "Faturas eletrónicas (UBL, Facturae)",
+      failed: "Não foi possível importar a fatura: {{message}}. Nada foi guardado.",
+      new_supplier: "{{name}} · {{tax_id}} (novo: criado ao guardar)",
+    },
+    receipts: {
+      title: "Comprovativos",
+      hint: "PDF, imagens (PNG, JPEG, WebP, GIF) ou faturas XML até 15 MB. São guardados com os seus dados e incluídos nas cópias de segurança.",
+      attach: "Anexar comprovativo…",
+      file_type: "Comprovativos (PDF, imagens, XML)",
+      empty: "Esta despesa não tem comprovativos.",
+      pending: "Será anexado ao guardar",
+      open: "Abrir {{name}}",
+      remove: "Remover {{name}}",
+      refused: "Não é possível anexar: {{message}}",
+      open_failed: "Não foi possível abrir o comprovativo: {{message}}",
+      not_stored:
+        "A despesa foi guardada, mas nem todos os comprovativos: {{message}}. Prima «Guardar despesa» para tentar de novo.",
+    },
     categories: {
       purchases: "Compras e consumos",
       rent: "Rendas",
