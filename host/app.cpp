@@ -34,9 +34,9 @@
 #include "services/backup/restore_backup.hpp"
 #include "services/certificate/certificate_store.hpp"
 #include "services/folders.hpp"
+#include "services/verifiable/operation_log.hpp"
 #include "services/verifiable/record_sending.hpp"
 #include "services/verifiable/sending_commands.hpp"
-#include "services/verifiable/operation_log.hpp"
 #include "store/sql_service.hpp"
 
 namespace tallio::host {

@@ -14,6 +14,7 @@
 #include "services/einvoice/issued_invoice.hpp"
 #include "services/verifiable/issuing.hpp"
 #include "store/statement.hpp"
+#include "support/record_signing.hpp"
 #include "verifiable_fixture.hpp"
 
 namespace tallio::testing {
@@ -116,7 +117,8 @@ public:
     }
 
     void issue(std::int64_t id) {
-        auto issued = services::verifiable::issue_invoice(database_.connection().value(), id, at(12, 0));
+        auto issued = services::verifiable::issue_invoice(database_.connection().value(), id, at(12, 0),
+                                                          tallio::testing::no_certificate());
         ASSERT_TRUE(issued) << issued.error();
     }
 

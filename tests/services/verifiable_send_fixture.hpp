@@ -13,6 +13,7 @@
 #include "services/about/system_identity.hpp"
 #include "services/verifiable/agency_client.hpp"
 #include "services/verifiable/issuing.hpp"
+#include "support/record_signing.hpp"
 #include "verifiable_fixture.hpp"
 
 namespace tallio::testing {
@@ -29,7 +30,8 @@ protected:
     std::int64_t issue(const std::string& number) const {
         const std::int64_t document = add_invoice(number);
         auto db = connect();
-        auto record = services::verifiable::issue_invoice(db.get(), document, at(12, 0));
+        auto record = services::verifiable::issue_invoice(db.get(), document, at(12, 0),
+                                                          tallio::testing::no_certificate());
         EXPECT_TRUE(record) << (record ? "" : record.error());
         return record ? record->chain.id : 0;
     }

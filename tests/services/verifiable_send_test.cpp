@@ -12,6 +12,7 @@
 #include "services/verifiable/send_message.hpp"
 #include "services/verifiable/send_queue.hpp"
 #include "store/connection.hpp"
+#include "support/record_signing.hpp"
 #include "verifiable_send_fixture.hpp"
 
 namespace tallio::testing {
@@ -108,7 +109,7 @@ TEST_F(SendTest, TheEnvelopeCarriesIncidenciaForLateRecordsAndTheCorrectionFlags
     // An anulacion sent again after a rejection carries RechazoPrevio alone.
     const std::int64_t document =
         std::stoll(query_text("SELECT document_id FROM invoice_records WHERE number = 'F-1'").value());
-    ASSERT_TRUE(v::cancel_invoice(db.get(), document, at(12, 5)));
+    ASSERT_TRUE(v::cancel_invoice(db.get(), document, at(12, 5), tallio::testing::no_certificate()));
     execute("UPDATE send_queue SET state = 'accepted' WHERE record_id <= 3");
     auto cancelled = v::next_message(db.get()).value();
     ASSERT_EQ(cancelled.size(), 1u);

@@ -88,7 +88,7 @@ std::string save(SqlService& sql, int number) {
 TEST(DiskFull, SavesFailWithSqlitesMessageAndEarlierDataSurvives) {
     tallio::testing::TempDir dir;
     const auto folder = dir.path() / "config";
-    SmallFileSystem disk(folder, "512k");
+    SmallFileSystem disk(folder, "1m");
     if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system here: " << disk.failure();
 
     int saved = 0;
