@@ -244,10 +244,13 @@ Result<Einvoice> read_ubl(const xmlNode* root) {
     const auto prepaid = TRY(optional_amount("PrepaidAmount", "prepaid amount"));
     const auto rounding = TRY(optional_amount("PayableRoundingAmount", "rounding amount"));
     // EN 16931 leaves withholding out of the amount payable; a Spanish supplier may take it off.
+    // Either way, what the expense owes is the amount with the withholding taken off.
     const std::int64_t payable = with_vat - prepaid + rounding;
-    if (invoice.total_cents != payable - invoice.withholding_cents)
+    if (invoice.total_cents != payable - invoice.withholding_cents) {
         TRY(equal(invoice.total_cents, payable, "amount payable",
                   "the total with VAT, less what was prepaid,"));
+        invoice.total_cents -= invoice.withholding_cents;
+    }
     return invoice;
 }
 

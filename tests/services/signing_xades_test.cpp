@@ -81,8 +81,13 @@ TEST(XadesSignature, OneChangedByteFailsXmlsec1AndOurCheck) {
         std::string changed = original;
         const auto at = changed.find(from);
         ASSERT_NE(at, std::string::npos) << from;
-        changed.replace(at, from.size(), to);
-        if (to.size() > from.size()) changed.erase(at + to.size(), 1);  // one byte changed, not added
+        if (to.size() > from.size()) {
+            // The byte after `from` becomes the one `to` adds, or another where it already is that one.
+            char& byte = changed[at + from.size()];
+            byte = byte == to.back() ? 'B' : to.back();
+        } else {
+            changed.replace(at, from.size(), to);
+        }
         EXPECT_NE(xmlsec1_verify(changed).status, 0) << from;
         EXPECT_FALSE(verify_enveloped(changed)) << from;
     }

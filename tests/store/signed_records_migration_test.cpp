@@ -12,19 +12,7 @@ using tallio::testing::exec;
 using tallio::testing::open_plain;
 using tallio::testing::scalar;
 
-// A file of the first version holding an invoice, brought to the current version.
-class SignedRecordsMigration : public tallio::testing::MigratedFile {
-protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(fill_at(
-            1,
-            "INSERT INTO clients (id, name, tax_id) VALUES (1, 'Ana García', '12345678Z');"
-            "INSERT INTO documents (id, type, number, status, client_id, issue_date, currency_symbol, "
-            "  tax_name, tax_rate, total) VALUES (1, 'invoice', 'F-1', 'sent', 1, '2025-01-10', '€', 'IVA', "
-            "  21, 121);"));
-        ASSERT_TRUE(service()->preload(kAddress));
-    }
-};
+using SignedRecordsMigration = tallio::testing::InvoiceFile;
 
 TEST_F(SignedRecordsMigration, KeepsEachDocumentAsMadeSignedOrNotAndNeverChangesIt) {
     auto db = open_plain(file());
@@ -51,12 +39,7 @@ TEST_F(SignedRecordsMigration, KeepsEachDocumentAsMadeSignedOrNotAndNeverChanges
         {"UPDATE signed_records SET signed = 0, signer = NULL WHERE record_id = 1", "no se pueden modificar"},
         {"DELETE FROM signed_records WHERE record_id = 2", "no se pueden borrar"},
     };
-    for (const auto& [sql, message] : refused) {
-        char* error = nullptr;
-        EXPECT_NE(sqlite3_exec(db.get(), sql, nullptr, nullptr, &error), SQLITE_OK) << sql;
-        EXPECT_NE(std::string(error ? error : "").find(message), std::string::npos) << sql << ": " << error;
-        sqlite3_free(error);
-    }
+    tallio::testing::expect_refused(db.get(), refused);
     EXPECT_EQ(
         scalar(db.get(),
                "SELECT group_concat(record_id || signed || ifnull(signer, '-'), ' ') FROM signed_records"),

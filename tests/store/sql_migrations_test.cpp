@@ -167,7 +167,7 @@ TEST_F(SqlMigrations, TheListIndexesStepIndexesAVersionOneFileAndKeepsItsData) {
                      "_tallio_migrations"),
               [] {
                   // Every step once, from the first to the newest (step numbers may leave gaps).
-                  const auto& steps = tallio::store::app_migrations().at("sqlite:app_data.db");
+                  const auto steps = tallio::store::app_migrations().at("sqlite:app_data.db");
                   return std::to_string(steps.size()) + "|1|" + std::to_string(steps.back().version);
               }());
     EXPECT_EQ(

@@ -1,8 +1,7 @@
 import { useId, useRef, useState, type FormEvent } from "react";
 import { useTranslation } from "react-i18next";
-import { ErrorBox } from "../../components/ErrorBox";
+import { DialogFormEnd } from "../../components/DialogFormEnd";
 import { Modal } from "../../components/Modal";
-import { Spinner } from "../../components/Spinner";
 
 export interface PasswordDialogProps {
   title: string;
@@ -91,24 +90,7 @@ export function PasswordDialog({
             {representativeQuestion}
           </label>
         )}
-        {error !== null && <ErrorBox message={error} />}
-        <div className="flex justify-end gap-2">
-          <button
-            type="button"
-            onClick={onCancel}
-            className="rounded-lg border border-gray-200 bg-white px-4 py-2 text-sm font-medium text-gray-700 transition hover:bg-gray-50"
-          >
-            {t("common.cancel")}
-          </button>
-          <button
-            type="submit"
-            disabled={busy}
-            className="inline-flex items-center gap-2 rounded-lg bg-gray-900 px-4 py-2 text-sm font-medium text-white shadow-sm transition hover:bg-gray-800 disabled:opacity-60"
-          >
-            {busy && <Spinner />}
-            {acceptLabel}
-          </button>
-        </div>
+        <DialogFormEnd error={error} saving={busy} saveLabel={acceptLabel} onCancel={onCancel} />
       </form>
     </Modal>
   );
