@@ -52,18 +52,27 @@ describe("the screens' queries", () => {
     }
   });
 
-  it("sum the overview's receivables from an index alone, reading no document row", async () => {
+  // What is owed reads each unpaid invoice's row (its issue date, for the payment days) and its
+  // payments; it still finds those invoices through the receivables index, never by a scan. What came
+  // in this year is summed from the index alone.
+  it("sum the overview's receivables through the receivables index, never scanning documents", async () => {
     await loadOverview();
-    const sums = sql.selects.filter(({ query }) => query.includes("SUM(total)"));
+    const sums = sql.selects.filter(({ query }) => /SUM\(total\)|TOTAL\(owed\)/.test(query));
     expect(sums).toHaveLength(2);
     for (const { query, values } of sums) {
       const steps = plan(query, values);
       const [documents, ...rest] = steps;
-      expect(documents, query).toMatch(/^SEARCH d USING COVERING INDEX /);
-      // The issued invoices' check for a record reads the records' index alone.
+      const owed = query.includes("TOTAL(owed)");
+      expect(documents, query).toMatch(
+        owed
+          ? /^SEARCH d USING (COVERING )?INDEX idx_documents_receivables /
+          : /^SEARCH d USING COVERING INDEX /,
+      );
+      // The issued invoices' check for a record reads the records' index alone; the payments are
+      // found by their invoice, the payment days by their row's key.
       for (const step of rest)
         expect(step, query).toMatch(
-          /^(CORRELATED SCALAR SUBQUERY \d+|SEARCH r USING COVERING INDEX )/,
+          /^(CORRELATED SCALAR SUBQUERY \d+|SCALAR SUBQUERY \d+|SEARCH r USING COVERING INDEX |SEARCH p USING (COVERING )?INDEX |SEARCH payment_details USING INTEGER PRIMARY KEY )/,
         );
     }
   });

@@ -219,7 +219,7 @@ describe("receivables", () => {
     expect(figure("Pendiente de cobro")).toBe("50,50 $100,00 €");
     expect(figure("Vencidas")).toBe("1100,00 €");
     expect(figure("Cobrado este año")).toBe("20,00 €");
-    expect(app.sql.statements.filter((s) => s.includes("SUM("))).toHaveLength(2);
+    expect(app.sql.statements.filter((s) => /SUM\(|TOTAL\(owed\)/.test(s))).toHaveLength(2);
 
     for (const label of ["Pendiente de cobro", "Vencidas", "Cobrado este año"])
       await userEvent.click(screen.getByRole("button", { name: new RegExp(`^${label}`) }));

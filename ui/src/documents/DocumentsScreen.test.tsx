@@ -267,8 +267,13 @@ describe("row actions", () => {
     await screen.findByRole("table");
     const all = ["Duplicar", "Editar", "Eliminar"];
     const einvoice = "Exportar factura electrónica…";
-    expect(actionNames(rowOf("F-1"))).toEqual(["Marcar como pagada", einvoice, ...all]);
-    expect(actionNames(rowOf("F-2"))).toEqual(["Marcar como pagada", ...all]);
+    expect(actionNames(rowOf("F-1"))).toEqual([
+      "Registrar cobro",
+      "Marcar como pagada",
+      einvoice,
+      ...all,
+    ]);
+    expect(actionNames(rowOf("F-2"))).toEqual(["Registrar cobro", "Marcar como pagada", ...all]);
     expect(actionNames(rowOf("F-3"))).toEqual([einvoice, ...all]);
     expect(actionNames(rowOf("F-4"))).toEqual(all);
     expect(actionNames(rowOf("P-1"))).toEqual(["Convertir en factura", ...all]);
