@@ -13,7 +13,7 @@ import { shownStatus } from "../../domain/summaryFormat";
 import type { DocumentSummary } from "../../domain/document";
 import type { ListAction } from "./listFocus";
 
-const ACTION = "flex h-9 w-7 items-center justify-center rounded-lg text-gray-400 transition";
+const ACTION = "flex h-9 w-6 items-center justify-center rounded-lg text-gray-400 transition";
 const NEUTRAL_HOVER = "hover:bg-gray-100 hover:text-gray-800";
 
 export interface RowActionHandlers {
