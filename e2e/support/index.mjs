@@ -8,7 +8,14 @@ export {
   binaryPath,
   repoDir,
 } from "./app.mjs";
-export { invokeInPage, selectInPage, fetchInPage, loadImageInPage, assetUrl } from "./page.mjs";
+export {
+  invokeInPage,
+  selectInPage,
+  sqlInPage,
+  fetchInPage,
+  loadImageInPage,
+  assetUrl,
+} from "./page.mjs";
 export { answerSaveDialog, answerOpenDialog, cancelDialog, findDialog } from "./dialogs.mjs";
 export { virtualDisplay } from "./display.mjs";
 export { restartTest } from "./restart.mjs";

@@ -27,6 +27,19 @@ export async function selectInPage(driver, query, values = []) {
   return reply.value;
 }
 
+/** Loads the database in the page, then runs an SQL command ("execute", "select") there; its value. */
+export async function sqlInPage(driver, command, query, values = []) {
+  const db = await invokeInPage(driver, "plugin:sql|load", { db: "sqlite:app_data.db" });
+  if (!db.ok) throw new Error(`load: ${JSON.stringify(db)}`);
+  const result = await invokeInPage(driver, `plugin:sql|${command}`, {
+    db: db.value,
+    query,
+    values,
+  });
+  if (!result.ok) throw new Error(`${query}: ${JSON.stringify(result)}`);
+  return result.value;
+}
+
 /** Fetches a URL from the page; resolves with {status, contentType, base64} or {error}. */
 export function fetchInPage(driver, url) {
   return driver.executeAsyncScript(

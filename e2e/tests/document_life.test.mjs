@@ -2,22 +2,10 @@ import assert from "node:assert/strict";
 
 import { By, Key, until } from "selenium-webdriver";
 
-import { appTest, byText, click, invokeInPage, openSection } from "../support/index.mjs";
+import { appTest, byText, click, openSection, sqlInPage } from "../support/index.mjs";
 
 async function waitForShell(driver) {
   await driver.wait(until.elementLocated(By.css('nav[aria-label="Main"]')), 20000);
-}
-
-async function run(driver, command, query, values = []) {
-  const db = await invokeInPage(driver, "plugin:sql|load", { db: "sqlite:app_data.db" });
-  assert.equal(db.ok, true, JSON.stringify(db));
-  const result = await invokeInPage(driver, `plugin:sql|${command}`, {
-    db: db.value,
-    query,
-    values,
-  });
-  assert.equal(result.ok, true, JSON.stringify(result));
-  return result.value;
 }
 
 /** The list's rows as [number, status] once the list shows exactly `count` rows. */
@@ -61,7 +49,7 @@ async function typeDay(driver, field, day) {
 
 const paymentOf = async (driver, number) =>
   (
-    await run(driver, "select", "SELECT status, paid_date FROM documents WHERE number = $1", [
+    await sqlInPage(driver, "select", "SELECT status, paid_date FROM documents WHERE number = $1", [
       number,
     ])
   )[0];
@@ -72,20 +60,20 @@ const rowButton = (number, label) =>
   );
 
 async function seed(driver) {
-  await run(driver, "execute", "INSERT INTO clients (name) VALUES ($1), ($2)", [
+  await sqlInPage(driver, "execute", "INSERT INTO clients (name) VALUES ($1), ($2)", [
     "José García",
     "Ana Ruiz",
   ]);
   const insert = `INSERT INTO documents (type, number, status, client_id, issue_date, currency_symbol, tax_name, tax_rate, subtotal, tax_amount, total)
     VALUES ($1, $2, $3, $4, $5, '€', 'IVA', 21, 100, 21, 121)`;
-  await run(driver, "execute", insert, ["invoice", "F-1", "sent", 1, "2025-03-01"]);
-  await run(driver, "execute", insert, ["quote", "P-1", "sent", 2, "2025-02-01"]);
-  await run(
+  await sqlInPage(driver, "execute", insert, ["invoice", "F-1", "sent", 1, "2025-03-01"]);
+  await sqlInPage(driver, "execute", insert, ["quote", "P-1", "sent", 2, "2025-02-01"]);
+  await sqlInPage(
     driver,
     "execute",
     "INSERT INTO document_items (document_id, position, concept, qty, unit_price, line_total) VALUES (2, 0, 'Diseño web', 1, 100, 100)",
   );
-  await run(
+  await sqlInPage(
     driver,
     "execute",
     "UPDATE company_settings SET next_invoice_no = 2, next_quote_no = 2 WHERE id = 1",
@@ -165,7 +153,7 @@ appTest(
       ),
       10000,
     );
-    const [made] = await run(
+    const [made] = await sqlInPage(
       driver,
       "select",
       `SELECT d.source_document_id, q.status AS quote_status, (SELECT concept FROM document_items WHERE document_id = d.id) AS concept
@@ -206,7 +194,7 @@ appTest(
     await concept.sendKeys("Guardado con el teclado");
     await driver.actions().keyDown(Key.CONTROL).sendKeys("s").keyUp(Key.CONTROL).perform();
     await driver.wait(until.elementLocated(By.css("table tbody tr")), 15000);
-    const [saved] = await run(driver, "select", "SELECT concept FROM document_items");
+    const [saved] = await sqlInPage(driver, "select", "SELECT concept FROM document_items");
     assert.deepEqual(saved, { concept: "Guardado con el teclado" });
   },
   { timeout: 90000 },

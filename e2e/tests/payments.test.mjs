@@ -4,23 +4,11 @@ import path from "node:path";
 
 import { By, until } from "selenium-webdriver";
 
-import { appTest, byText, click, invokeInPage, openSection } from "../support/index.mjs";
+import { appTest, byText, click, openSection, sqlInPage } from "../support/index.mjs";
 
 const WAIT_MS = 15000;
 // Where the pictures go when asked for (TALLIO_SHOTS_DIR); none are kept otherwise.
 const SHOTS = process.env.TALLIO_SHOTS_DIR;
-
-async function run(driver, command, query, values = []) {
-  const db = await invokeInPage(driver, "plugin:sql|load", { db: "sqlite:app_data.db" });
-  assert.equal(db.ok, true, JSON.stringify(db));
-  const result = await invokeInPage(driver, `plugin:sql|${command}`, {
-    db: db.value,
-    query,
-    values,
-  });
-  assert.equal(result.ok, true, JSON.stringify(result));
-  return result.value;
-}
 
 async function keepShot(driver, name) {
   if (!SHOTS) return;
@@ -43,10 +31,10 @@ const rowButton = (number, label) =>
 
 /** Two sent invoices of one client, one long overdue, and a series repeating it every month. */
 async function seed(driver) {
-  await run(driver, "execute", "INSERT INTO clients (name) VALUES ('José García')");
+  await sqlInPage(driver, "execute", "INSERT INTO clients (name) VALUES ('José García')");
   const insert = `INSERT INTO documents (type, number, status, client_id, issue_date, due_date, currency_symbol,
       tax_name, tax_rate, subtotal, tax_amount, total) VALUES ($1, $2, 'sent', 1, $3, $4, '€', 'IVA', 21, $5, $6, $7)`;
-  await run(driver, "execute", insert, [
+  await sqlInPage(driver, "execute", insert, [
     "invoice",
     "F-1",
     "2025-03-01",
@@ -55,13 +43,21 @@ async function seed(driver) {
     21,
     121,
   ]);
-  await run(driver, "execute", insert, ["invoice", "F-2", "2025-04-01", null, 50, 10.5, 60.5]);
-  await run(
+  await sqlInPage(driver, "execute", insert, [
+    "invoice",
+    "F-2",
+    "2025-04-01",
+    null,
+    50,
+    10.5,
+    60.5,
+  ]);
+  await sqlInPage(
     driver,
     "execute",
     "INSERT INTO document_items (document_id, position, concept, qty, unit_price, line_total) VALUES (1, 0, 'Diseño', 1, 100, 100), (2, 0, 'Hosting', 1, 50, 50)",
   );
-  await run(
+  await sqlInPage(
     driver,
     "execute",
     "INSERT INTO recurring_series (template_id, frequency, starts_on, max_count) VALUES (1, 'month', '2099-01-31', 12)",
@@ -140,7 +136,7 @@ appTest(
     }
 
     assert.deepEqual(
-      await run(
+      await sqlInPage(
         driver,
         "select",
         "SELECT d.status, p.amount_cents FROM payments p JOIN documents d ON d.id = p.document_id",
